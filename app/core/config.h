@@ -1,0 +1,36 @@
+// The settings file: the user's default configuration, ~/.trelvane/default_config.json.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/check_model.h"
+
+namespace trv {
+
+// The folder ".trelvane" in the user's home folder (the user profile folder on Windows).
+std::filesystem::path config_dir();
+// "default_config.json" in config_dir().
+std::filesystem::path default_config_file();
+
+// Creates config_dir() with any missing parents. Throws trv::Error.
+void ensure_config_dir();
+
+// The file's exact text for a record: two-space indent, members in table order, Chinese
+// unescaped, fractional numbers with at least one decimal, no line break after "}".
+std::string config_to_json(const CheckConfig& config);
+
+// Writes the record to `path` (default_config_file() when absent). The file is replaced
+// atomically: a failure never leaves a truncated file behind. Throws trv::Error.
+void save_config(const CheckConfig& config, const std::optional<std::filesystem::path>& path = std::nullopt);
+
+// Reads a record from `path` (default_config_file() when absent). Never fails: a missing or
+// broken file gives the defaults.
+CheckConfig load_config(const std::optional<std::filesystem::path>& path = std::nullopt);
+
+// Like load_config, but a file that cannot be read or parsed throws trv::Error with the
+// reason (for the command line, where a silent fallback would hide a mistake).
+CheckConfig load_config_strict(const std::filesystem::path& path);
+
+}  // namespace trv

@@ -1,0 +1,293 @@
+#include "docx/document.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "docx/error.h"
+
+namespace trv::docx {
+
+namespace {
+
+constexpr const char* kOfficeDocumentRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr const char* kStylesRelSuffix = "/styles";
+
+std::string folder_of(const std::string& part) {
+  auto slash = part.rfind('/');
+  return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+std::string rels_name_of(const std::string& part) {
+  auto slash = part.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+  return folder + "_rels/" + file + ".rels";
+}
+
+// Joins a relationship target to the folder of its source part, resolving "." and "..".
+std::string join_part(const std::string& folder, const std::string& target) {
+  std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : folder + target;
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string seg = path.substr(start, end - start);
+    if (seg == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      segments.push_back(seg);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+bool is_true_flag(const std::optional<std::string>& v) {
+  return v && (*v == "1" || *v == "true" || *v == "on");
+}
+
+}  // namespace
+
+Document::Document(const std::filesystem::path& path) : path_(path) {
+  zip_ = std::make_unique<ZipReader>(path);
+
+  // The main part is the package's officeDocument relationship; word/document.xml otherwise.
+  if (auto rels = zip_->read("_rels/.rels")) {
+    try {
+      XmlDocPtr xml = parse_xml(*rels, "_rels/.rels");
+      Element(xmlDocGetRootElement(xml.get())).for_each_child([&](Element rel) {
+        if (main_name_.empty() && rel.is("Relationship", kRel) &&
+            rel.attr("Type", nullptr).value_or("") == kOfficeDocumentRel)
+          main_name_ = join_part("", rel.attr("Target", nullptr).value_or(""));
+      });
+    } catch (const Error&) {
+      // A broken package relationship part is not fatal when the main part is where it usually is.
+    }
+  }
+  if (main_name_.empty() || !zip_->contains(main_name_)) main_name_ = "word/document.xml";
+  auto main_bytes = zip_->read(main_name_);
+  if (!main_bytes)
+    throw Error("文件不是有效的 Word 文档（.docx）：缺少正文部分 word/document.xml");
+  main_ = parse_xml(*main_bytes, main_name_);
+  main_bytes.reset();
+
+  Element root(xmlDocGetRootElement(main_.get()));
+  if (!root.is("document")) throw Error("文件不是有效的 Word 文档（.docx）：正文部分的根元素不是 w:document");
+  body_ = root.child("body");
+
+  // Relationships of the main part: headers, footers, styles.
+  const std::string folder = folder_of(main_name_);
+  if (auto rels = zip_->read(rels_name_of(main_name_))) {
+    XmlDocPtr xml = parse_xml(*rels, rels_name_of(main_name_));
+    Element(xmlDocGetRootElement(xml.get())).for_each_child([&](Element rel) {
+      if (!rel.is("Relationship", kRel)) return;
+      if (rel.attr("TargetMode", nullptr).value_or("") == "External") return;
+      const auto id = rel.attr("Id", nullptr);
+      const auto target = rel.attr("Target", nullptr);
+      if (!id || !target) return;
+      const std::string part = join_part(folder, *target);
+      main_rels_[*id] = part;
+      const std::string type = rel.attr("Type", nullptr).value_or("");
+      if (styles_name_.empty() && type.size() >= std::strlen(kStylesRelSuffix) &&
+          type.compare(type.size() - std::strlen(kStylesRelSuffix), std::string::npos, kStylesRelSuffix) == 0)
+        styles_name_ = part;
+    });
+  }
+  if (styles_name_.empty()) styles_name_ = folder + "styles.xml";
+  if (auto styles = zip_->read(styles_name_)) {
+    try {
+      styles_ = parse_xml(*styles, styles_name_);
+    } catch (const Error&) {
+      // An unreadable styles part means no style sets anything; the document is still checked.
+    }
+  }
+
+  if (styles_) {
+    Element(xmlDocGetRootElement(styles_.get())).for_each_child([&](Element s) {
+      if (!s.is("style")) return;
+      if (auto id = s.attr("styleId")) styles_by_id_.emplace(*id, s);
+      if (!default_paragraph_style_ && s.attr("type").value_or("") == "paragraph" &&
+          is_true_flag(s.attr("default")))
+        default_paragraph_style_ = s;
+    });
+  }
+  build_view();
+}
+
+void Document::build_view() {
+  if (!body_) return;
+  Element final_section;
+  body_.for_each_child([&](Element e) {
+    if (e.is("p")) paragraphs_.push_back(e);
+    else if (e.is("tbl")) tables_.push_back(make_table(e));
+    else if (e.is("sectPr")) final_section = e;
+  });
+  // One walk for the sections held in paragraph properties and for the inline pictures.
+  body_.walk([&](Element e) {
+    if (e.is("sectPr")) {
+      if (e.parent().is("pPr")) sections_.push_back(e);
+      return false;
+    }
+    if (e.is("inline", kWP)) {
+      inline_pictures_.push_back(e);
+      return false;
+    }
+    return true;
+  });
+  if (final_section) sections_.push_back(final_section);
+}
+
+const std::vector<Text>& Document::paragraph_texts() const {
+  if (!paragraph_texts_) {
+    auto texts = std::make_unique<std::vector<Text>>();
+    texts->reserve(paragraphs_.size());
+    for (Element p : paragraphs_) texts->push_back(paragraph_text(p));
+    paragraph_texts_ = std::move(texts);
+  }
+  return *paragraph_texts_;
+}
+
+Element Document::style(std::string_view id) const {
+  auto it = styles_by_id_.find(std::string(id));
+  return it == styles_by_id_.end() ? Element() : it->second;
+}
+
+Element Document::styles_root() const {
+  return styles_ ? Element(xmlDocGetRootElement(styles_.get())) : Element();
+}
+
+Element Document::header_footer(std::string_view rel_id) const {
+  auto rel = main_rels_.find(std::string(rel_id));
+  if (rel == main_rels_.end()) return {};
+  const std::string& name = rel->second;
+  auto cached = other_parts_.find(name);
+  if (cached == other_parts_.end()) {
+    auto bytes = zip_->read(name);
+    if (!bytes) return {};
+    auto part = std::make_unique<Part>();
+    part->name = name;
+    part->xml = parse_xml(*bytes, name);
+    cached = other_parts_.emplace(name, std::move(part)).first;
+  }
+  return Element(xmlDocGetRootElement(cached->second->xml.get()));
+}
+
+void Document::mark_changed(Element e) {
+  if (!e) return;
+  xmlDoc* doc = e.node()->doc;
+  std::string name;
+  if (doc == main_.get()) name = main_name_;
+  else if (doc == styles_.get()) name = styles_name_;
+  else
+    for (const auto& [part_name, part] : other_parts_)
+      if (part->xml.get() == doc) name = part_name;
+  if (name.empty()) return;
+  for (const auto& n : changed_)
+    if (n == name) return;
+  changed_.push_back(name);
+}
+
+void Document::save(const std::filesystem::path& target) const {
+  std::map<std::string, std::string> replaced;
+  for (const auto& name : changed_) {
+    xmlDoc* doc = name == main_name_ ? main_.get()
+                  : name == styles_name_ ? styles_.get()
+                                         : other_parts_.at(name)->xml.get();
+    replaced[name] = serialize_xml(doc);
+  }
+  write_archive(*zip_, replaced, target);
+}
+
+Table make_table(Element tbl) {
+  Table table{tbl, {}};
+  std::vector<Element> owner_of_column;  // the cell where each column's vertical merge starts
+  tbl.for_each_child([&](Element tr) {
+    if (!tr.is("tr")) return;
+    TableRow row{tr, {}};
+    std::size_t column = 0;
+    if (auto before = tr.child("trPr").child("gridBefore").val()) {
+      try {
+        column = static_cast<std::size_t>(std::max(0, std::stoi(*before)));
+      } catch (const std::exception&) {
+        column = 0;
+      }
+    }
+    tr.for_each_child([&](Element tc) {
+      if (!tc.is("tc")) return;
+      Element props = tc.child("tcPr");
+      std::size_t span = 1;
+      if (auto s = props.child("gridSpan").val()) {
+        try {
+          span = static_cast<std::size_t>(std::max(1, std::stoi(*s)));
+        } catch (const std::exception&) {
+          span = 1;
+        }
+      }
+      span = std::min<std::size_t>(span, 1000);  // a forged span must not blow up the view
+      Element vmerge = props.child("vMerge");
+      Element cell = tc;
+      if (vmerge && vmerge.val().value_or("continue") != "restart" && column < owner_of_column.size() &&
+          owner_of_column[column])
+        cell = owner_of_column[column];
+      if (owner_of_column.size() < column + span) owner_of_column.resize(column + span);
+      for (std::size_t k = 0; k < span; ++k) {
+        row.cells.push_back(cell);
+        owner_of_column[column + k] = cell;
+      }
+      column += span;
+    });
+    table.rows.push_back(std::move(row));
+  });
+  return table;
+}
+
+std::vector<Element> paragraphs_of(Element container) { return container.children("p"); }
+
+std::vector<Element> runs_of(Element paragraph) { return paragraph.children("r"); }
+
+void append_run_text(Text& out, Element run) {
+  run.for_each_child([&](Element c) {
+    if (c.ns() != kW) return;
+    const std::string_view name = c.local_name();
+    if (name == "t") {
+      for (xmlNode* t = c.node()->children; t; t = t->next)
+        if ((t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) && t->content)
+          append_utf8(out, reinterpret_cast<const char*>(t->content));
+    } else if (name == "tab" || name == "ptab") {
+      out.push_back(U'\t');
+    } else if (name == "br") {
+      const auto type = c.attr("type");
+      if (!type || *type == "textWrapping") out.push_back(U'\n');
+    } else if (name == "cr") {
+      out.push_back(U'\n');
+    } else if (name == "noBreakHyphen") {
+      out.push_back(U'-');
+    }
+  });
+}
+
+Text run_text(Element run) {
+  Text out;
+  append_run_text(out, run);
+  return out;
+}
+
+Text paragraph_text(Element paragraph) {
+  Text out;
+  paragraph.for_each_child([&](Element c) {
+    if (c.is("r")) {
+      append_run_text(out, c);
+    } else if (c.is("hyperlink")) {
+      c.for_each_child([&](Element r) {
+        if (r.is("r")) append_run_text(out, r);
+      });
+    }
+  });
+  return out;
+}
+
+}  // namespace trv::docx

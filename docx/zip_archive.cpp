@@ -1,0 +1,143 @@
+#include "docx/zip_archive.h"
+
+#include <system_error>
+
+#include "docx/error.h"
+
+namespace trv::docx {
+
+namespace {
+
+// Parts larger than this are refused rather than inflated: no real document comes close,
+// and a forged size must not exhaust memory.
+constexpr zip_uint64_t kMaxEntrySize = 512ull * 1024 * 1024;
+
+std::string zip_error_text(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+std::string archive_error(zip_t* z) {
+  const char* s = zip_error_strerror(zip_get_error(z));
+  return s ? s : "";
+}
+
+}  // namespace
+
+ZipReader::ZipReader(const std::filesystem::path& path) : path_(path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status))
+    throw Error("找不到文件：" + path.u8string());
+  if (std::filesystem::is_directory(status))
+    throw Error("所选路径是文件夹，不是 Word 文档：" + path.u8string());
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size == 0)
+    throw Error("文件为空（0 字节），不是有效的 Word 文档（.docx）");
+
+  int code = 0;
+  zip_t* z = zip_open(path.u8string().c_str(), ZIP_RDONLY, &code);
+  if (!z) {
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_COMPNOTSUPP)
+      throw Error("文件不是有效的 Word 文档（.docx），可能已损坏或是其他格式", zip_error_text(code));
+    throw Error("无法打开文件：" + path.u8string(), zip_error_text(code));
+  }
+  zip_.reset(z);
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+    if (!name) continue;
+    names_.emplace_back(name);
+    index_.emplace(name, static_cast<zip_uint64_t>(i));
+  }
+}
+
+std::optional<zip_uint64_t> ZipReader::index_of(const std::string& name) const {
+  auto it = index_.find(name);
+  if (it == index_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> ZipReader::read(const std::string& name) const {
+  const auto index = index_of(name);
+  if (!index) return std::nullopt;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip_.get(), *index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    throw Error("文档已损坏，无法读取其中的 " + name, archive_error(zip_.get()));
+  if (st.size > kMaxEntrySize) throw Error("文档中的 " + name + " 过大，无法读取");
+
+  struct FileClose {
+    void operator()(zip_file_t* f) const noexcept { zip_fclose(f); }
+  };
+  std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(zip_.get(), *index, 0));
+  if (!file) throw Error("文档已损坏，无法读取其中的 " + name, archive_error(zip_.get()));
+  std::string data(static_cast<std::size_t>(st.size), '\0');
+  zip_uint64_t done = 0;
+  while (done < st.size) {
+    const zip_int64_t n = zip_fread(file.get(), data.data() + done, st.size - done);
+    if (n < 0) {
+      const char* why = zip_error_strerror(zip_file_get_error(file.get()));
+      throw Error("文档已损坏，无法读取其中的 " + name, why ? why : "");
+    }
+    if (n == 0) break;
+    done += static_cast<zip_uint64_t>(n);
+  }
+  if (done != st.size) throw Error("文档已损坏，无法读取其中的 " + name, "数据不完整");
+  return data;
+}
+
+void write_archive(const ZipReader& source, const std::map<std::string, std::string>& replaced,
+                   const std::filesystem::path& target) {
+  int code = 0;
+  zip_t* out = zip_open(target.u8string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!out) throw Error("无法写入文件：" + target.u8string(), zip_error_text(code));
+  // zip_discard leaves nothing on disk; only a successful zip_close writes the file.
+  struct Discard {
+    zip_t* z;
+    ~Discard() {
+      if (z) zip_discard(z);
+    }
+  } guard{out};
+
+  auto fail = [&](const std::string& what) {
+    throw Error("无法写入文件：" + target.u8string(), what + "：" + archive_error(out));
+  };
+  auto add_buffer = [&](const std::string& name, const std::string& content) {
+    zip_source_t* src = zip_source_buffer(out, content.data(), content.size(), 0);
+    if (!src) fail(name);
+    if (zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(src);
+      fail(name);
+    }
+  };
+
+  for (const auto& name : source.names()) {
+    auto r = replaced.find(name);
+    if (r != replaced.end()) {
+      add_buffer(name, r->second);
+      continue;
+    }
+    zip_source_t* src = zip_source_zip(out, source.handle(), *source.index_of(name), 0, 0, -1);
+    if (!src) fail(name);
+    if (zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(src);
+      fail(name);
+    }
+  }
+  for (const auto& [name, content] : replaced)
+    if (!source.contains(name)) add_buffer(name, content);
+
+  if (zip_close(out) != 0) {
+    const std::string why = archive_error(out);
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    throw Error("无法写入文件：" + target.u8string(), why);
+  }
+  guard.z = nullptr;
+}
+
+}  // namespace trv::docx

@@ -1,0 +1,82 @@
+#include "engine/check_model.h"
+
+#include <cmath>
+
+namespace trv {
+
+const std::array<const char*, kCheckCount + 1> CHECK_ITEMS = {
+    "",
+    "敏感词检查",
+    "版面检查",
+    "纸张方向检查",
+    "颜色检查",
+    "空白页检查",
+    "中文标题及正文字体检查",
+    "英文及数字字体检查",
+    "字号检查",
+    "标点符号检查",
+    "图表位置检查",
+    "页边距检查",
+    "行距格式检查",
+    "附加格式检查",
+    "文字对齐检查",
+    "段落检查",
+    "页眉页脚检查",
+    "编码检查",
+    "标题空格检查",
+};
+
+const std::array<FontSizeName, 12> FONT_SIZE_MAP = {{
+    {"初号", 42}, {"小初", 36}, {"一号", 26}, {"小一", 24}, {"二号", 22}, {"小二", 18},
+    {"三号", 16}, {"小三", 15}, {"四号", 14}, {"小四", 12}, {"五号", 10.5}, {"小五", 9},
+}};
+
+Text check_name(int id) {
+  return id >= 1 && id <= kCheckCount ? from_utf8(CHECK_ITEMS[static_cast<std::size_t>(id)]) : Text();
+}
+
+const char* font_size_name(double points) {
+  for (const auto& row : FONT_SIZE_MAP)
+    if (std::fabs(row.points - points) < 0.1) return row.name;
+  return "四号";
+}
+
+std::set<int> all_checks() {
+  std::set<int> all;
+  for (int i = 1; i <= kCheckCount; ++i) all.insert(i);
+  return all;
+}
+
+bool CheckConfig::operator==(const CheckConfig& o) const {
+  return enabled_checks == o.enabled_checks && sensitive_words == o.sensitive_words &&
+         paper_size == o.paper_size && paper_orientation == o.paper_orientation &&
+         text_color == o.text_color && blank_page == o.blank_page && chinese_font == o.chinese_font &&
+         english_font == o.english_font && font_size == o.font_size && punctuation == o.punctuation &&
+         chart_start_page == o.chart_start_page && chart_end_page == o.chart_end_page &&
+         margin_top == o.margin_top && margin_bottom == o.margin_bottom &&
+         margin_left == o.margin_left && margin_right == o.margin_right &&
+         line_spacing == o.line_spacing;
+}
+
+std::vector<std::pair<int, int>> CheckResult::summary() const {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& v : violations) {
+    bool found = false;
+    for (auto& [id, count] : out)
+      if (id == v.check_id) {
+        ++count;
+        found = true;
+        break;
+      }
+    if (!found) out.emplace_back(v.check_id, 1);
+  }
+  return out;
+}
+
+int CheckResult::count_of(int check_id) const {
+  int n = 0;
+  for (const auto& v : violations) n += v.check_id == check_id;
+  return n;
+}
+
+}  // namespace trv

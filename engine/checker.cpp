@@ -1,0 +1,102 @@
+#include "engine/checker.h"
+
+#include <algorithm>
+
+namespace trv {
+
+FormatChecker::FormatChecker(CheckConfig config_, PageMap page_map_, std::vector<int> blank_pages_,
+                             PageMap table_pages_, PageMap shape_pages_, int total_pages_)
+    : config(std::move(config_)),
+      page_map(std::move(page_map_)),
+      blank_pages(std::move(blank_pages_)),
+      table_pages(std::move(table_pages_)),
+      shape_pages(std::move(shape_pages_)),
+      total_pages(total_pages_) {}
+
+CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
+  doc = std::make_unique<docx::Document>(docx_path);
+  violations.clear();
+  total_chars = count_characters();
+
+  if (_enabled(1)) _check_sensitive_words();
+  if (_should_abort()) return _abort_result();  // stop point A
+
+  // Stop point B follows the character sweep; stop point C follows the line-spacing check.
+  // The checks between them join as they are built.
+  if (_should_abort()) return _abort_result();  // stop point B
+  if (_should_abort()) return _abort_result();  // stop point C
+
+  CheckResult result;
+  result.file_name = docx_path.filename().u8string();
+  result.violations = violations;
+  result.total_pages = total_pages;
+  result.total_chars = total_chars;
+  return result;
+}
+
+long long FormatChecker::count_characters() const {
+  long long n = 0;
+  for (const Text& t : doc->paragraph_texts()) n += static_cast<long long>(t.size());
+  for (const auto& table : doc->tables())
+    for (const auto& row : table.rows)
+      for (docx::Element cell : row.cells)
+        for (docx::Element p : docx::paragraphs_of(cell))
+          n += static_cast<long long>(docx::paragraph_text(p).size());
+  return n;
+}
+
+int FormatChecker::_para_page(int para_index) const {
+  auto it = page_map.find(para_index);
+  return it == page_map.end() ? 0 : it->second;
+}
+
+int FormatChecker::_table_page(int table_index) const {
+  auto it = table_pages.find(table_index);
+  return it == table_pages.end() ? 0 : it->second;
+}
+
+void FormatChecker::_add(int check_id, int page, Text content, Text desc, bool is_text, Text keyword,
+                         int para_index) {
+  if (!_enabled(check_id)) return;
+  Violation v;
+  v.check_id = check_id;
+  v.check_name = check_name(check_id);
+  v.page_number = page;
+  v.content = std::move(content);
+  v.description = std::move(desc);
+  v.is_text_violation = is_text;
+  v.keyword = std::move(keyword);
+  v.paragraph_index = para_index;
+  violations.push_back(std::move(v));
+}
+
+bool FormatChecker::_enabled(int check_id) const { return config.enabled_checks.count(check_id) != 0; }
+
+bool FormatChecker::_should_abort() const { return should_stop && should_stop(); }
+
+CheckResult FormatChecker::_abort_result() const {
+  CheckResult result;
+  result.violations = violations;
+  result.total_pages = total_pages;
+  result.total_chars = total_chars;
+  return result;
+}
+
+Text extract_context(TextView full_text, TextView hit_text, long long hit_pos, int radius) {
+  if (full_text.empty()) return Text(hit_text);
+  const long long length = static_cast<long long>(full_text.size());
+  long long pos = hit_pos;
+  if (pos < 0) {
+    const auto found = full_text.find(hit_text);
+    pos = found == TextView::npos ? 0 : static_cast<long long>(found);
+  }
+  const long long start = std::max<long long>(0, pos - radius);
+  const long long end = std::min<long long>(length, pos + static_cast<long long>(hit_text.size()) + radius);
+  Text out;
+  if (start > 0) out += U"...";
+  if (end > start) out += full_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  if (end < length) out += U"...";
+  return out;
+}
+
+}  // namespace trv

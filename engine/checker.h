@@ -1,0 +1,82 @@
+// FormatChecker: checks one .docx document. It opens the document, counts the characters it
+// screens, runs the enabled checks in their fixed order and returns a CheckResult. Each check
+// is one member function, defined in a file of its own beside this one.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "docx/document.h"
+#include "engine/check_model.h"
+
+namespace trv {
+
+// Index (from 0, in the view's lists) to page (from 1); a missing key or 0 means not located.
+using PageMap = std::map<int, int>;
+// Answers quickly whether the user has asked to stop.
+using StopTest = std::function<bool()>;
+// (done, total) of the character sweep's body paragraphs.
+using ProgressCallback = std::function<void(int, int)>;
+
+class FormatChecker {
+ public:
+  explicit FormatChecker(CheckConfig config, PageMap page_map = {}, std::vector<int> blank_pages = {},
+                         PageMap table_pages = {}, PageMap shape_pages = {}, int total_pages = 0);
+
+  // Opens the document and runs the enabled checks. Throws trv::Error when the document
+  // cannot be opened; a failure inside a check ends the document the same way. After a
+  // stop request honoured at a stop point the result has an empty file_name.
+  CheckResult check(const std::filesystem::path& docx_path);
+
+  CheckConfig config;
+  PageMap page_map;
+  std::vector<int> blank_pages;
+  PageMap table_pages;
+  PageMap shape_pages;
+  int total_pages = 0;
+  std::vector<Violation> violations;
+  std::unique_ptr<docx::Document> doc;
+  long long total_chars = 0;
+  StopTest should_stop;
+  ProgressCallback progress_callback;
+
+  // Services shared by the checks.
+  int _para_page(int para_index) const;
+  int _table_page(int table_index) const;
+  // Records a finding when `check_id` is enabled; does nothing otherwise.
+  void _add(int check_id, int page, Text content, Text desc, bool is_text = false, Text keyword = {},
+            int para_index = -1);
+  bool _enabled(int check_id) const;
+  bool _should_abort() const;
+  CheckResult _abort_result() const;
+  int _section_start_page(int section_index) const { return section_index + 1; }
+
+  // The checks, in the driver's order.
+  void _check_sensitive_words();    // 1
+  void _check_paper_size();         // 2
+  void _check_paper_orientation();  // 3
+  void _check_blank_pages();        // 5
+  void _check_all_char_formats();   // 4, 6, 7, 8, 13 in one sweep; always called
+  void _check_punctuation();        // 9
+  void _check_chart_position();     // 10
+  void _check_margins();            // 11
+  void _check_line_spacing();       // 12
+  void _check_alignment();          // 14
+  void _check_paragraph_spacing();  // 15
+  void _check_header_footer();      // 16
+  void _check_encoding();           // 17
+  void _check_title_space();        // 18
+
+ private:
+  long long count_characters() const;
+};
+
+// The excerpt shown for a finding: the hit with up to `radius` code points on either side,
+// "..." (three full stops) where text was cut. A negative `hit_pos` means the first occurrence
+// of the hit (0 when it does not occur); a given position is used as it comes.
+Text extract_context(TextView full_text, TextView hit_text, long long hit_pos = -1, int radius = 5);
+
+}  // namespace trv

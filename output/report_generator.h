@@ -1,0 +1,28 @@
+// The HTML check report: one self-contained UTF-8 file per checked document.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/check_model.h"
+
+namespace trv {
+
+using LocalClock = std::chrono::system_clock;
+
+// Writes "{base}_{date}_{time}_检查报告.html" into `output_dir` (which must exist) and
+// returns its full path. `original_file_name` is the file the user selected; `marked_file_path`
+// the marked copy, when one was written; `enabled_checks` absent or empty means all eighteen.
+// Throws trv::Error when the file cannot be written; nothing is written unless the whole
+// text was built.
+std::filesystem::path generate_report(const CheckResult& result, const std::filesystem::path& output_dir,
+                                      const std::filesystem::path& original_file_name,
+                                      const std::optional<std::filesystem::path>& marked_file_path,
+                                      const std::optional<std::set<int>>& enabled_checks,
+                                      const std::string& config_summary = "",
+                                      const std::optional<LocalClock::time_point>& start_time = std::nullopt);
+
+}  // namespace trv

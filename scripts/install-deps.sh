@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Trelvane needs.
+# Idempotent: when everything is already installed it does nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make pkg-config
+  libxml2-dev libzip-dev libicu-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the window
+  tcl8.6-dev tk8.6-dev tkdnd fonts-noto-cjk
+  # tests with real clients: a display, an office suite, python-docx, a browser, a Windows cross compiler
+  xvfb xauth libreoffice-writer-nogui python3-docx chromium g++-mingw-w64-x86-64-posix
+  zip unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
