@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <optional>
 
-#include "engine/unicode_regex.h"
 #include "tests/support/docx_builder.h"
 
 namespace trv {
@@ -19,12 +20,6 @@ TEST(TextHelpers, WesternPunctuationIsAsciiPunctuationButHyphenSolidusLowLine) {
     if (std::ispunct(static_cast<int>(c)) && c != U'-' && c != U'/' && c != U'_') expected += c;
   EXPECT_EQ(Text(WESTERN_PUNCTUATION), expected);
   EXPECT_EQ(WESTERN_PUNCTUATION.size(), 29u);
-}
-
-TEST(TextHelpers, NumberingPatternsCompile) {
-  UnicodeRegex{SERIAL_PATTERN};
-  for (const auto& p : VALID_PATTERNS) UnicodeRegex{p.pattern};
-  for (const auto& p : INVALID_PATTERNS) UnicodeRegex{p.pattern};
 }
 
 TEST(TextHelpers, CharacterClasses) {

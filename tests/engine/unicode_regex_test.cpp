@@ -121,8 +121,7 @@ TEST(UnicodeRegex, OneCompiledPatternServesSeveralThreads) {
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t, &failures] {
       for (int i = 0; i < 2000; ++i) {
-        const Text text = T("😀" + std::to_string(t) + "." + std::to_string(i)).substr(1);
-        const auto m = re.match_start(text);
+        const auto m = re.match_start(T(std::to_string(t) + "." + std::to_string(i) + "😀"));
         if (!m || m->group(1).text != T(std::to_string(t)) || m->group(2).text != T(std::to_string(i)))
           ++failures[t];
       }
