@@ -21,16 +21,20 @@ void ensure_config_dir();
 // unescaped, fractional numbers with at least one decimal, no line break after "}".
 std::string config_to_json(const CheckConfig& config);
 
-// Writes the record to `path` (default_config_file() when absent). The file is replaced
-// atomically: a failure never leaves a truncated file behind. Throws trv::Error.
+// Writes the record to `path` (default_config_file() when absent; config_dir() or the given
+// path's folder is created first). The file is replaced atomically: a failure never leaves a
+// truncated file behind. Throws trv::Error.
 void save_config(const CheckConfig& config, const std::optional<std::filesystem::path>& path = std::nullopt);
 
 // Reads a record from `path` (default_config_file() when absent). Never fails: a missing or
-// broken file gives the defaults.
+// broken file gives the defaults for every field. Unknown members are ignored; a member of
+// the wrong JSON type (a string for a number, a list holding a non-number) leaves its own
+// field at the default and the other members are still taken.
 CheckConfig load_config(const std::optional<std::filesystem::path>& path = std::nullopt);
 
-// Like load_config, but a file that cannot be read or parsed throws trv::Error with the
-// reason (for the command line, where a silent fallback would hide a mistake).
+// Like load_config, but a file that cannot be read or parsed, whose top level is not an
+// object or whose enabled_checks is not a list throws trv::Error with the reason (for the
+// command line, where a silent fallback would hide a mistake).
 CheckConfig load_config_strict(const std::filesystem::path& path);
 
 }  // namespace trv

@@ -1,0 +1,284 @@
+#include "app/core/config.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+#include "docx/error.h"
+#include "output/atomic_file.h"
+
+namespace trv {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kLineBreak = "\r\n";
+#else
+constexpr std::string_view kLineBreak = "\n";
+#endif
+
+fs::path home_folder() {
+#ifdef _WIN32
+  // The wide environment keeps non-ASCII user names intact.
+  if (const wchar_t* profile = _wgetenv(L"USERPROFILE"); profile && *profile) return fs::path(profile);
+  const wchar_t* drive = _wgetenv(L"HOMEDRIVE");
+  const wchar_t* rest = _wgetenv(L"HOMEPATH");
+  if (drive && rest && *rest) return fs::path(std::wstring(drive) + rest);
+#else
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir)
+    return fs::path(found->pw_dir);
+#endif
+  throw Error("无法确定用户主文件夹，配置文件无处存放");
+}
+
+// ---- writing -------------------------------------------------------------------------
+
+std::string json_string(std::string_view text) {
+  // Replacement instead of an exception keeps a stray invalid byte from blocking the save.
+  return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Shortest decimal form that reads back as the same value, never in exponent form, with at
+// least one digit after the point. JSON has no infinity or NaN: those are written as null,
+// which loading replaces by the field's default.
+std::string json_fraction(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[400];
+  const auto done = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string text(buffer, done.ptr);
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
+}
+
+class ObjectWriter {
+ public:
+  void member(const char* key, const std::string& value) {
+    members_.push_back("  " + json_string(key) + ": " + value);
+  }
+  void list(const char* key, const std::vector<std::string>& items) {
+    if (items.empty()) return member(key, "[]");
+    std::string text = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      text += i ? std::string(",") : std::string();
+      text += kLineBreak;
+      text += "    " + items[i];
+    }
+    text += kLineBreak;
+    text += "  ]";
+    member(key, text);
+  }
+  std::string finish() const {
+    std::string out = "{";
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      if (i) out += ",";
+      out += kLineBreak;
+      out += members_[i];
+    }
+    out += kLineBreak;
+    out += "}";
+    return out;
+  }
+
+ private:
+  std::vector<std::string> members_;
+};
+
+// ---- reading -------------------------------------------------------------------------
+
+// A value of the wrong JSON type gives no value, and its field keeps the default: a string
+// where a number belongs must not reach the window or the checks.
+std::optional<int> as_int(const json& v) {
+  if (v.is_number_integer() && !v.is_number_unsigned()) {
+    const auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(i);
+  }
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  if (!v.is_number_float()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::trunc(d) != d || d < std::numeric_limits<int>::min() ||
+      d > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(d);
+}
+
+std::optional<double> as_double(const json& v) {
+  if (!v.is_number()) return std::nullopt;
+  return v.get<double>();
+}
+
+std::optional<std::string> as_string(const json& v) {
+  if (!v.is_string()) return std::nullopt;
+  return v.get<std::string>();
+}
+
+template <typename T, typename Convert>
+void take(const json& object, const char* key, T& field, Convert convert) {
+  const auto it = object.find(key);
+  if (it == object.end()) return;
+  if (auto value = convert(*it)) field = std::move(*value);
+}
+
+// The structural failures (top level not an object, enabled_checks not a list) throw
+// trv::Error; a member of the wrong type only loses its own value.
+CheckConfig config_from_json(const json& root, const fs::path& path) {
+  if (!root.is_object()) throw Error("配置文件的内容不是 JSON 对象：" + path.u8string());
+  CheckConfig config;
+
+  if (const auto it = root.find("enabled_checks"); it != root.end()) {
+    if (!it->is_array()) throw Error("配置文件中的 enabled_checks 不是列表：" + path.u8string());
+    std::set<int> checks;
+    bool valid = true;
+    for (const auto& element : *it) {
+      const auto number = as_int(element);
+      if (!number) {
+        valid = false;
+        break;
+      }
+      checks.insert(*number);
+    }
+    if (valid) config.enabled_checks = std::move(checks);
+  }
+
+  if (const auto it = root.find("sensitive_words"); it != root.end() && it->is_array()) {
+    std::vector<Text> words;
+    bool valid = true;
+    for (const auto& element : *it) {
+      if (!element.is_string()) {
+        valid = false;
+        break;
+      }
+      words.push_back(from_utf8(element.get_ref<const std::string&>()));
+    }
+    if (valid) config.sensitive_words = std::move(words);
+  }
+
+  take(root, "paper_size", config.paper_size, as_string);
+  take(root, "paper_orientation", config.paper_orientation, as_string);
+  take(root, "text_color", config.text_color, as_string);
+  take(root, "blank_page", config.blank_page, as_string);
+  take(root, "chinese_font", config.chinese_font, as_string);
+  take(root, "english_font", config.english_font, as_string);
+  take(root, "font_size", config.font_size, as_double);
+  take(root, "punctuation", config.punctuation, as_string);
+  take(root, "chart_start_page", config.chart_start_page, as_int);
+  take(root, "chart_end_page", config.chart_end_page, as_int);
+  take(root, "margin_top", config.margin_top, as_double);
+  take(root, "margin_bottom", config.margin_bottom, as_double);
+  take(root, "margin_left", config.margin_left, as_double);
+  take(root, "margin_right", config.margin_right, as_double);
+  take(root, "line_spacing", config.line_spacing, as_string);
+  return config;
+}
+
+std::string read_config_file(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw Error("无法读取配置文件：" + path.u8string(), "这是一个文件夹");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error("无法读取配置文件：" + path.u8string(), std::generic_category().message(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Error("无法读取配置文件：" + path.u8string(), std::generic_category().message(errno));
+  return bytes;
+}
+
+}  // namespace
+
+fs::path config_dir() { return home_folder() / ".trelvane"; }
+
+fs::path default_config_file() { return config_dir() / "default_config.json"; }
+
+void ensure_config_dir() {
+  const fs::path dir = config_dir();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw Error("无法创建配置文件夹：" + dir.u8string(), ec.message());
+}
+
+std::string config_to_json(const CheckConfig& config) {
+  ObjectWriter out;
+  std::vector<std::string> checks;
+  for (int id : config.enabled_checks) checks.push_back(std::to_string(id));
+  out.list("enabled_checks", checks);
+  std::vector<std::string> words;
+  for (const auto& word : config.sensitive_words) words.push_back(json_string(to_utf8(word)));
+  out.list("sensitive_words", words);
+  out.member("paper_size", json_string(config.paper_size));
+  out.member("paper_orientation", json_string(config.paper_orientation));
+  out.member("text_color", json_string(config.text_color));
+  out.member("blank_page", json_string(config.blank_page));
+  out.member("chinese_font", json_string(config.chinese_font));
+  out.member("english_font", json_string(config.english_font));
+  out.member("font_size", json_fraction(config.font_size));
+  out.member("punctuation", json_string(config.punctuation));
+  out.member("chart_start_page", std::to_string(config.chart_start_page));
+  out.member("chart_end_page", std::to_string(config.chart_end_page));
+  out.member("margin_top", json_fraction(config.margin_top));
+  out.member("margin_bottom", json_fraction(config.margin_bottom));
+  out.member("margin_left", json_fraction(config.margin_left));
+  out.member("margin_right", json_fraction(config.margin_right));
+  out.member("line_spacing", json_string(config.line_spacing));
+  return out.finish();
+}
+
+void save_config(const CheckConfig& config, const std::optional<fs::path>& path) {
+  fs::path target;
+  if (path) {
+    target = *path;
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (ec) throw Error("无法创建配置文件夹：" + target.parent_path().u8string(), ec.message());
+  } else {
+    ensure_config_dir();
+    target = default_config_file();
+  }
+  write_file_atomically(target, config_to_json(config), "无法保存配置文件：", /*sync=*/true);
+}
+
+CheckConfig load_config_strict(const fs::path& path) {
+  const std::string bytes = read_config_file(path);
+  json root;
+  try {
+    root = json::parse(bytes);
+  } catch (const json::exception& e) {
+    throw Error("配置文件不是有效的 JSON：" + path.u8string(), e.what());
+  }
+  return config_from_json(root, path);
+}
+
+CheckConfig load_config(const std::optional<fs::path>& path) {
+  try {
+    const fs::path source = path ? *path : default_config_file();
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return CheckConfig{};
+    return load_config_strict(source);
+  } catch (...) {
+    // A missing home folder, an unreadable or broken file: the defaults, without a message.
+    return CheckConfig{};
+  }
+}
+
+}  // namespace trv

@@ -1,0 +1,403 @@
+#include "output/report_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "docx/error.h"
+#include "output/html_text.h"
+#include "tests/support/docx_builder.h"
+
+namespace trv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+Violation finding(int check_id, int page, const char* content, const char* description,
+                  const char* keyword = "", bool is_text = false, const char* bookmark = "") {
+  Violation v;
+  v.check_id = check_id;
+  v.check_name = check_name(check_id);
+  v.page_number = page;
+  v.content = T(content);
+  v.description = T(description);
+  v.keyword = T(keyword);
+  v.is_text_violation = is_text;
+  v.bookmark_name = bookmark;
+  return v;
+}
+
+// A written report, read back as its text and its lines.
+struct Report {
+  fs::path path;
+  std::string text;
+  std::vector<std::string> lines;
+
+  bool has_line(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  bool contains(const std::string& piece) const { return text.find(piece) != std::string::npos; }
+  // The lines that begin with `prefix`, in order.
+  std::vector<std::string> lines_starting(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+  // The lines of the summary table that hold a check, in order.
+  std::vector<std::string> summary_rows() const {
+    std::vector<std::string> out;
+    bool inside = false;
+    for (const auto& line : lines) {
+      if (line == "<table class=\"summary-stat\">") inside = true;
+      else if (inside && line == "</table>") break;
+      else if (inside && line.rfind("<tr><td>", 0) == 0) out.push_back(line);
+    }
+    return out;
+  }
+};
+
+struct ReportArgs {
+  std::optional<fs::path> marked;
+  std::optional<std::set<int>> enabled;
+  std::string config_summary;
+  std::optional<LocalClock::time_point> start;
+  fs::path original = "/标书/技术标.docx";
+
+  ReportArgs& with_marked(fs::path p) { marked = std::move(p); return *this; }
+  ReportArgs& with_enabled(std::optional<std::set<int>> e, std::string summary) {
+    enabled = std::move(e);
+    config_summary = std::move(summary);
+    return *this;
+  }
+  ReportArgs& with_start(LocalClock::time_point t) { start = t; return *this; }
+  ReportArgs& with_original(fs::path p) { original = std::move(p); return *this; }
+};
+
+Report write(const TempDir& dir, const CheckResult& result, const ReportArgs& args = {}) {
+  Report report;
+  report.path = generate_report(result, dir.path(), args.original, args.marked, args.enabled, args.config_summary,
+                                args.start);
+  report.text = testing::read_file(report.path);
+  std::istringstream in(report.text);
+  for (std::string line; std::getline(in, line);) report.lines.push_back(line);
+  return report;
+}
+
+TEST(ReportGenerator, DocumentWithoutFindings) {
+  TempDir dir;
+  CheckResult result;
+  result.total_chars = 1234;
+  result.total_pages = 56;
+  const Report r = write(dir, result, ReportArgs().with_enabled(std::nullopt, "启用18项"));
+
+  // UTF-8 without a byte-order mark, pieces joined by line feeds, nothing after the close.
+  EXPECT_EQ(r.text.rfind("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                         "<title>暗标格式检查报告</title>\n<style>\n",
+                         0),
+            0u);
+  EXPECT_EQ(r.lines.back(), "</body></html>");
+  EXPECT_NE(r.text.back(), '\n');
+
+  const auto rows = r.summary_rows();
+  ASSERT_EQ(rows.size(), 18u);
+  for (int id = 1; id <= 18; ++id)
+    EXPECT_EQ(rows[id - 1], "<tr><td>" + std::to_string(id) + "</td><td>" + CHECK_ITEMS[id] +
+                                "</td><td>0</td><td><span class=\"pass\">通过</span></td></tr>");
+
+  EXPECT_TRUE(r.has_line("<h2>检查明细</h2>"));
+  EXPECT_TRUE(r.has_line("<div class=\"no-violation\">恭喜！全部启用的检查项均未发现格式问题。</div>"));
+  EXPECT_FALSE(r.contains("<table class=\"detail\">"));
+  EXPECT_FALSE(r.contains("tip-box\">"));
+  EXPECT_FALSE(r.contains("标记版文档："));
+  EXPECT_TRUE(r.has_line("<tr><td>原始文件名</td><td>技术标.docx</td></tr>"));
+  EXPECT_TRUE(r.has_line("<tr><td>筛查文字总数</td><td>1234 字</td></tr>"));
+  EXPECT_TRUE(r.has_line("<tr><td>页面总数</td><td>56 页</td></tr>"));
+  EXPECT_TRUE(r.has_line("<tr><td>触发报警总数</td><td style=\"color:#D32F2F;font-weight:bold;\">0 处</td></tr>"));
+  EXPECT_TRUE(r.has_line("<tr><td>启用检查项</td><td>18 项（启用18项）</td></tr>"));
+}
+
+TEST(ReportGenerator, HeadStyleSheetAndScript) {
+  TempDir dir;
+  const Report r = write(dir, CheckResult{});
+  const auto style_begin = std::find(r.lines.begin(), r.lines.end(), "<style>");
+  const auto style_end = std::find(r.lines.begin(), r.lines.end(), "</style>");
+  ASSERT_LT(style_begin, style_end);
+  std::vector<std::string> selectors;
+  for (auto it = style_begin + 1; it != style_end; ++it) {
+    ASSERT_EQ(it->substr(it->size() - 2), " }") << *it;
+    selectors.push_back(it->substr(0, it->find(" { ")));
+  }
+  const std::vector<std::string> expected = {
+      "@page", "body", "h1", ".summary", ".summary table", ".summary td", ".summary td:first-child", "h2",
+      "table.detail", "table.detail th", "table.detail td", "table.detail tr:hover", ".text-violation",
+      ".locate-btn", ".locate-btn:hover", ".copy-btn", ".copy-btn:hover", ".tip-box", ".tip-box strong",
+      ".page-num", ".check-id", "table.summary-stat", "table.summary-stat th", "table.summary-stat td", ".pass",
+      ".fail", ".no-violation", ".best-view"};
+  EXPECT_EQ(selectors, expected);
+  EXPECT_TRUE(r.has_line("@page { size: A4 landscape; margin: 1cm; }"));
+  EXPECT_TRUE(r.has_line("body { font-family: \"Microsoft YaHei\", \"宋体\", sans-serif; margin: 20px; "
+                         "background: #EBF3FB; color: #2D3748; }"));
+  EXPECT_TRUE(r.has_line(".copy-btn { display: inline-block; background: #2C3E50; color: white; padding: 4px 10px; "
+                         "border-radius: 4px; text-decoration: none; font-size: 12px; margin: 2px; cursor: pointer; "
+                         "border: none; }"));
+
+  const auto script = std::find(r.lines.begin(), r.lines.end(), "<script>");
+  ASSERT_NE(script, r.lines.end());
+  EXPECT_EQ(*(script + 1), "function copyBookmark(name) {");
+  EXPECT_TRUE(r.contains("document.execCommand('copy');"));
+  EXPECT_TRUE(r.contains("'已复制'"));
+  EXPECT_TRUE(r.contains(", 1500);"));
+
+  const auto body = std::find(r.lines.begin(), r.lines.end(), "</head>");
+  ASSERT_NE(body, r.lines.end());
+  EXPECT_EQ(*(body + 1), "<body>");
+  EXPECT_EQ(*(body + 2), "<h1>Trelvane - 暗标格式检查报告</h1>");
+  EXPECT_EQ(*(body + 3),
+            "<div class=\"best-view\">💡 <strong>最佳查看方式：</strong>推荐用浏览器（Chrome/Edge/360）打开本报告查看明细；"
+            "如需在Word中查看，请将Word页面切换为<strong>横向布局</strong>（布局→纸张方向→横向）。</div>");
+}
+
+TEST(ReportGenerator, RowsSortedByCheckAndPageWithOneAnchorPerCheck) {
+  TempDir dir;
+  CheckResult result;
+  result.violations = {
+      finding(6, 5, "", "第一个第5页"),
+      finding(1, 3, "", "敏感词"),
+      finding(6, 0, "", "未定位的"),
+      finding(6, 2, "", "第2页"),
+      finding(6, 5, "", "第二个第5页"),
+  };
+  const Report r = write(dir, result);
+
+  const auto rows = r.summary_rows();
+  ASSERT_EQ(rows.size(), 18u);
+  EXPECT_EQ(rows[0], "<tr><td>1</td><td><a href=\"#check_1\" style=\"color:#1565C0;text-decoration:none;"
+                     "font-weight:bold;\">敏感词检查 ↗</a></td><td>1</td><td><span class=\"fail\">1处报警</span></td></tr>");
+  EXPECT_EQ(rows[5], "<tr><td>6</td><td><a href=\"#check_6\" style=\"color:#1565C0;text-decoration:none;"
+                     "font-weight:bold;\">中文标题及正文字体检查 ↗</a></td><td>4</td><td><span class=\"fail\">4处报警</span>"
+                     "</td></tr>");
+  EXPECT_TRUE(r.has_line("<tr><td>触发报警总数</td><td style=\"color:#D32F2F;font-weight:bold;\">5 处</td></tr>"));
+
+  const auto detail = std::find(r.lines.begin(), r.lines.end(), "<table class=\"detail\">");
+  ASSERT_NE(detail, r.lines.end());
+  std::vector<std::string> detail_lines(detail, r.lines.end());
+  auto starting = [&](const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& line : detail_lines)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  };
+  EXPECT_EQ(starting("<tr"), (std::vector<std::string>{"<tr>", "<tr id=\"check_1\">", "<tr id=\"check_6\">", "<tr>",
+                                                      "<tr>", "<tr>"}));
+  EXPECT_EQ(starting("<td class=\"check-id\">"),
+            (std::vector<std::string>{"<td class=\"check-id\">1</td>", "<td class=\"check-id\">2</td>",
+                                      "<td class=\"check-id\">3</td>", "<td class=\"check-id\">4</td>",
+                                      "<td class=\"check-id\">5</td>"}));
+  EXPECT_EQ(starting("<td class=\"page-num\">"),
+            (std::vector<std::string>{"<td class=\"page-num\">第3页</td>", "<td class=\"page-num\">未定位</td>",
+                                      "<td class=\"page-num\">第2页</td>", "<td class=\"page-num\">第5页</td>",
+                                      "<td class=\"page-num\">第5页</td>"}));
+  std::vector<std::string> descriptions;
+  for (const char* d : {"敏感词", "未定位的", "第2页", "第一个第5页", "第二个第5页"})
+    descriptions.push_back(std::string("<td>") + d + "</td>");
+  std::vector<std::string> found;
+  for (const auto& line : detail_lines)
+    if (std::find(descriptions.begin(), descriptions.end(), line) != descriptions.end()) found.push_back(line);
+  EXPECT_EQ(found, descriptions);
+
+  // Header and columns, each on a line of its own.
+  const std::vector<std::string> head(detail_lines.begin(), detail_lines.begin() + 17);
+  EXPECT_EQ(head, (std::vector<std::string>{
+                      "<table class=\"detail\">", "<colgroup>", "<col style=\"width:45px;\">",
+                      "<col style=\"width:100px;\">", "<col style=\"width:60px;\">", "<col style=\"width:30%;\">",
+                      "<col style=\"width:30%;\">", "<col style=\"width:150px;\">", "</colgroup>", "<tr>",
+                      "<th>序号</th>", "<th>检查项</th>", "<th>页码</th>", "<th>触发报警内容</th>", "<th>报警描述</th>",
+                      "<th>定位操作</th>", "</tr>"}));
+  EXPECT_EQ(detail_lines[detail_lines.size() - 2], "</table>");
+  EXPECT_FALSE(r.contains("no-violation\">"));
+}
+
+TEST(ReportGenerator, EqualKeysKeepTheEngineOrderInLongLists) {
+  TempDir dir;
+  CheckResult result;
+  std::vector<std::string> expected_page1, expected_page2;
+  for (int i = 0; i < 60; ++i) {
+    const int page = i % 3 == 0 ? 2 : 1;
+    const std::string description = "第" + std::to_string(i) + "条";
+    result.violations.push_back(finding(8, page, "", description.c_str()));
+    (page == 1 ? expected_page1 : expected_page2).push_back("<td>" + description + "</td>");
+  }
+  const Report r = write(dir, result);
+  std::vector<std::string> expected = expected_page1;
+  expected.insert(expected.end(), expected_page2.begin(), expected_page2.end());
+  EXPECT_EQ(r.lines_starting("<td>第"), expected);
+}
+
+TEST(ReportGenerator, SummaryTableShowsOnlyTheEnabledChecks) {
+  struct Case {
+    std::optional<std::set<int>> enabled;
+    std::string summary;
+    std::vector<int> rows;
+    std::string enabled_row;
+  };
+  const Case cases[] = {
+      {std::set<int>{5, 1, 2}, "启用3项", {1, 2, 5}, "<tr><td>启用检查项</td><td>3 项（启用3项）</td></tr>"},
+      {std::set<int>{}, "", {}, "<tr><td>启用检查项</td><td>18 项</td></tr>"},
+      {std::nullopt, "", {}, "<tr><td>启用检查项</td><td>18 项</td></tr>"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Report r = write(dir, CheckResult{}, ReportArgs().with_enabled(c.enabled, c.summary));
+    const auto rows = r.summary_rows();
+    std::vector<int> numbers;
+    for (const auto& row : rows) numbers.push_back(std::stoi(row.substr(8)));
+    if (c.rows.empty()) {
+      EXPECT_EQ(numbers.size(), 18u);
+    } else {
+      EXPECT_EQ(numbers, c.rows);
+    }
+    EXPECT_TRUE(r.has_line(c.enabled_row)) << c.enabled_row;
+  }
+}
+
+TEST(ReportGenerator, ContentCellRulesAndEscaping) {
+  TempDir dir;
+  CheckResult result;
+  result.violations = {
+      finding(1, 1, "甲公司、甲公司和甲公司", "含敏感词", "甲公司", true),
+      finding(1, 2, "本文不含该词", "关键词不在内容中", "乙公司", true),
+      finding(4, 3, "红色文字", "文字颜色为红色", "", true),
+      finding(12, 4, "", "行距不符"),
+      finding(15, 5, "段落<内容>", "段落格式"),
+      finding(9, 6, "a<b> & \"c\" it's", "使用了\"<\" & '>'"),
+  };
+  const Report r = write(dir, result);
+  const std::string span = "<span class=\"text-violation\">";
+  EXPECT_TRUE(r.has_line("<td>" + span + "甲公司</span>、" + span + "甲公司</span>和" + span + "甲公司</span></td>"));
+  EXPECT_TRUE(r.has_line("<td>本文不含该词</td>"));
+  EXPECT_TRUE(r.has_line("<td>" + span + "红色文字</span></td>"));
+  EXPECT_TRUE(r.has_line("<td>（格式类错误，无文本内容）</td>"));
+  EXPECT_TRUE(r.has_line("<td>段落&lt;内容&gt;</td>"));
+  EXPECT_TRUE(r.has_line("<td>a&lt;b&gt; &amp; &quot;c&quot; it's</td>"));
+  EXPECT_TRUE(r.has_line("<td>使用了&quot;&lt;&quot; &amp; '&gt;'</td>"));
+  EXPECT_FALSE(r.contains("<b>"));
+}
+
+TEST(ReportGenerator, LocateCellAndBoxesFollowTheMarkedCopy) {
+  CheckResult result;
+  result.violations = {
+      finding(1, 1, "甲公司", "含敏感词", "甲公司", true, "_TRV_001"),
+      finding(2, 1, "", "纸张不是A4"),
+  };
+
+  {  // no marked copy
+    TempDir dir;
+    const Report r = write(dir, result);
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "<td>-</td>"), 2);
+    EXPECT_FALSE(r.contains("tip-box\">"));
+    EXPECT_FALSE(r.contains("locate-btn\" href"));
+  }
+  {  // marked copy; a path may hold characters that would end the attribute
+    TempDir dir;
+    const fs::path marked = dir / "检查报告/R&D \"终稿\"_标记版.docx";
+    const Report r = write(dir, result, ReportArgs().with_marked(marked));
+    std::string url = report::_make_file_url(marked);
+    ASSERT_EQ(url.rfind("file:///", 0), 0u);
+    ASSERT_NE(url[8], '/');
+    const std::string href = report::_escape_html(url);
+    EXPECT_NE(href.find("R&amp;D &quot;终稿&quot;_标记版.docx"), std::string::npos);
+
+    const std::string link = "<div style=\"text-align:center;\"><a class=\"locate-btn\" href=\"" + href + "\">打开标记版</a>";
+    EXPECT_TRUE(r.has_line("<td>" + link +
+                           "<button class=\"copy-btn\" onclick=\"copyBookmark('_TRV_001')\">复制书签</button></div></td>"));
+    EXPECT_TRUE(r.has_line("<td>" + link + "</div></td>"));
+
+    const std::vector<std::string> tip = {
+        "<div class=\"tip-box\">",
+        "<strong>定位使用说明：</strong><br><br>",
+        "① 点击「打开标记版」按钮，用Word或WPS打开标记版文档；<br>",
+        "② 点击「复制书签」复制对应书签名称；<br>",
+        "③ 在Word中按 <strong>Ctrl+G</strong>，粘贴书签名称，回车即可跳转到对应错误位置。<br><br>",
+        "标记版文档中错误位置已用<strong style=\"color:#D32F2F;\">黄底红字</strong>标出，用完可直接删除「检查报告」"
+        "整个文件夹，原文件不受任何影响。",
+        "</div>",
+        "<div class=\"summary\" style=\"margin-top:0;\">",
+        "<p><strong>标记版文档：</strong><a href=\"" + href +
+            "\" target=\"_blank\">R&amp;D &quot;终稿&quot;_标记版.docx</a></p>",
+        "<p style=\"color:#718096;font-size:12px;\">标记版文档与本报告在同一目录下，错误位置已用黄底红字标出，"
+        "用完可直接删除整个检查报告文件夹。</p>",
+        "</div>",
+        "<h2>检查明细</h2>",
+    };
+    const auto at = std::find(r.lines.begin(), r.lines.end(), tip[0]);
+    ASSERT_NE(at, r.lines.end());
+    // The boxes stand between the summary table and the detail heading.
+    EXPECT_EQ(*(at - 1), "</table>");
+    EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(tip.size())), tip);
+  }
+}
+
+TEST(ReportGenerator, BookmarkNameIsEscapedForTheScriptAndTheAttribute) {
+  TempDir dir;
+  CheckResult result;
+  result.violations = {finding(1, 1, "甲", "含敏感词", "甲", true, "a'b\"&")};
+  const Report r = write(dir, result, ReportArgs().with_marked(dir / "a_标记版.docx"));
+  EXPECT_TRUE(r.contains("onclick=\"copyBookmark('a\\'b&quot;&amp;')\""));
+}
+
+TEST(ReportGenerator, TimeRows) {
+  {
+    TempDir dir;
+    const Report r = write(dir, CheckResult{});
+    EXPECT_EQ(r.lines_starting("<tr><td>筛查时间</td><td>").size(), 1u);
+    EXPECT_TRUE(r.lines_starting("<tr><td>开始时间</td>").empty());
+    EXPECT_TRUE(r.lines_starting("<tr><td>总耗时</td>").empty());
+    const std::regex time_row("<tr><td>筛查时间</td><td>\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}</td></tr>");
+    EXPECT_TRUE(std::regex_match(r.lines_starting("<tr><td>筛查时间</td>")[0], time_row));
+  }
+  {
+    TempDir dir;
+    const auto start = LocalClock::now() - std::chrono::seconds(3725);
+    const Report r = write(dir, CheckResult{}, ReportArgs().with_start(start));
+    const auto first = std::find(r.lines.begin(), r.lines.end(),
+                                 "<tr><td>开始时间</td><td>" + report::format_local_time(start) + "</td></tr>");
+    ASSERT_NE(first, r.lines.end());
+    EXPECT_EQ((first + 1)->rfind("<tr><td>结束时间</td><td>", 0), 0u);
+    EXPECT_EQ(*(first + 2), "<tr><td>总耗时</td><td style=\"color:#1565C0;font-weight:bold;\">62分5秒</td></tr>");
+    EXPECT_EQ((first + 3)->rfind("<tr><td>启用检查项</td>", 0), 0u);
+    EXPECT_TRUE(r.lines_starting("<tr><td>筛查时间</td>").empty());
+  }
+}
+
+TEST(ReportGenerator, FileNameAndFolder) {
+  TempDir dir;
+  const Report r = write(dir, CheckResult{}, ReportArgs().with_original("/标书/投标文件.终稿.docx"));
+  EXPECT_EQ(r.path.parent_path(), dir.path());
+  EXPECT_TRUE(std::regex_match(r.path.filename().u8string(),
+                               std::regex("投标文件\\.终稿_\\d{8}_\\d{6}_检查报告\\.html")));
+  EXPECT_TRUE(r.has_line("<tr><td>原始文件名</td><td>投标文件.终稿.docx</td></tr>"));
+  // Only the report itself: no temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ReportGenerator, UnwritableFolderThrowsAndWritesNothing) {
+  TempDir dir;
+  const fs::path missing = dir / "不存在";
+  try {
+    generate_report(CheckResult{}, missing, "a.docx", std::nullopt, std::nullopt);
+    FAIL() << "expected trv::Error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message().rfind("无法写入检查报告：" + missing.u8string(), 0), 0u) << e.what();
+    EXPECT_FALSE(e.reason().empty());
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+}
+
+}  // namespace
+}  // namespace trv
