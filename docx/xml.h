@@ -83,8 +83,8 @@ class Element {
     if (!node_) return;
     xmlNode* n = node_->children;
     while (n) {
-      bool descend = true;
-      if (n->type == XML_ELEMENT_NODE) descend = f(Element(n));
+      // Only elements are descended into: an entity reference's children belong to the DTD.
+      const bool descend = n->type == XML_ELEMENT_NODE && f(Element(n));
       if (descend && n->children) {
         n = n->children;
         continue;

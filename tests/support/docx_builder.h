@@ -31,7 +31,7 @@ std::string document_xml(const std::string& body_inner);
 std::string styles_xml(const std::string& styles_inner);
 
 // Snippets.
-std::string p(const std::string& inner, const std::string& ppr = "");
+std::string p(const std::string& inner = "", const std::string& ppr = "");
 std::string r(const std::string& text, const std::string& rpr = "");
 std::string tc(const std::string& inner, const std::string& tcpr = "");
 std::string tr(const std::string& inner);
