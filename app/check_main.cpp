@@ -1,0 +1,171 @@
+// trelvane-check: the batch checker. Runs the same per-document pipeline as the window over
+// the files named on the command line.
+//
+//   trelvane-check [--config FILE] [--out DIR] [--no-marked] [--estimate] [--json] FILE...
+//
+// Exit status: 0 every file checked and none has findings; 1 every file checked and some have
+// findings; 2 a usage error or a file that failed.
+#include <unistd.h>
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/config.h"
+#include "app/core/pipeline.h"
+#include "docx/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using trv::to_utf8;
+
+constexpr const char* kUsage =
+    "用法：trelvane-check [--config 文件] [--out 文件夹] [--no-marked] [--estimate] [--json] 文档...\n"
+    "  --config 文件   从该设置文件（JSON）读取检查选项；缺省时使用已保存的默认配置\n"
+    "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时写在各文档旁\n"
+    "  --no-marked     不生成标记版文档\n"
+    "  --estimate      使用估算页码（快速模式）\n"
+    "  --json          在标准输出打印 JSON 结果\n";
+
+struct Arguments {
+  std::optional<std::string> config;
+  std::string out;
+  bool marked = true;
+  bool estimate = false;
+  bool json = false;
+  std::vector<std::string> files;
+};
+
+// Parses the command line; std::nullopt after printing the reason for a usage error.
+std::optional<Arguments> parse_arguments(int argc, char** argv) {
+  Arguments args;
+  bool only_files = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (only_files || a.empty() || a[0] != '-' || a == "-") {
+      args.files.push_back(a);
+    } else if (a == "--") {
+      only_files = true;
+    } else if (a == "--config" || a == "--out") {
+      if (i + 1 >= argc) {
+        std::cerr << "选项 " << a << " 需要一个参数\n" << kUsage;
+        return std::nullopt;
+      }
+      const std::string value = argv[++i];
+      if (a == "--config") args.config = value;
+      else args.out = value;
+    } else if (a == "--no-marked") {
+      args.marked = false;
+    } else if (a == "--estimate") {
+      args.estimate = true;
+    } else if (a == "--json") {
+      args.json = true;
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else {
+      std::cerr << "未知选项：" << a << "\n" << kUsage;
+      return std::nullopt;
+    }
+  }
+  if (args.files.empty()) {
+    std::cerr << "请指定至少一个待检文档\n" << kUsage;
+    return std::nullopt;
+  }
+  return args;
+}
+
+nlohmann::json to_json(const trv::Violation& v) {
+  return {{"check_id", v.check_id},
+          {"check_name", to_utf8(v.check_name)},
+          {"page_number", v.page_number},
+          {"content", to_utf8(v.content)},
+          {"description", to_utf8(v.description)},
+          {"is_text_violation", v.is_text_violation},
+          {"bookmark_name", v.bookmark_name},
+          {"paragraph_index", v.paragraph_index},
+          {"keyword", to_utf8(v.keyword)}};
+}
+
+nlohmann::json to_json(const std::string& given, const trv::DocumentOutcome& o) {
+  nlohmann::json violations = nlohmann::json::array();
+  for (const auto& v : o.result.violations) violations.push_back(to_json(v));
+  auto path_or_null = [](const std::optional<fs::path>& p) -> nlohmann::json {
+    return p ? nlohmann::json(p->u8string()) : nlohmann::json(nullptr);
+  };
+  return {{"file", given},
+          {"ok", o.ok},
+          {"error", o.ok ? nlohmann::json(nullptr) : nlohmann::json(o.error)},
+          {"total_pages", o.result.total_pages},
+          {"total_chars", o.result.total_chars},
+          {"page_mode", o.page_mode},
+          {"report", path_or_null(o.report)},
+          {"marked_copy", path_or_null(o.marked_copy)},
+          {"violations", violations}};
+}
+
+// A progress line on standard error, only when it is a terminal.
+class ProgressLine {
+ public:
+  ProgressLine() : enabled_(::isatty(STDERR_FILENO) != 0) {}
+  void show(const std::string& text) {
+    if (!enabled_) return;
+    std::cerr << "\r\033[K" << text << std::flush;
+    shown_ = true;
+  }
+  void clear() {
+    if (enabled_ && shown_) std::cerr << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  bool enabled_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto args = parse_arguments(argc, argv);
+  if (!args) return 2;
+
+  trv::RunOptions options;
+  try {
+    options.config = args->config ? trv::load_config_strict(fs::u8path(*args->config)) : trv::load_config();
+  } catch (const std::exception& e) {
+    std::cerr << "无法读取设置文件：" << e.what() << "\n";
+    return 2;
+  }
+  options.output_dir = args->out;
+  options.marked_copy = args->marked;
+  options.force_estimate = args->estimate;
+
+  ProgressLine progress;
+  nlohmann::json all = nlohmann::json::array();
+  bool any_failed = false, any_findings = false;
+  const int count = static_cast<int>(args->files.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& given = args->files[static_cast<std::size_t>(i)];
+    const fs::path file = fs::u8path(given);
+    const std::string name = file.filename().u8string();
+    trv::DocumentHooks hooks;
+    hooks.status = [&](const std::string& text) { progress.show(text); };
+    hooks.locate_progress = [&](int done, int total, const std::string& message) {
+      progress.show(message + "：" + name);
+    };
+    hooks.check_progress = [&](int done, int total) {
+      progress.show("正在检查字符格式 " + std::to_string(done) + "/" + std::to_string(total) + "段：" + name);
+    };
+    const trv::DocumentOutcome outcome = trv::process_document(file, options, hooks, i, count);
+    progress.clear();
+    any_failed |= !outcome.ok;
+    any_findings |= outcome.ok && !outcome.result.violations.empty();
+    if (args->json) all.push_back(to_json(given, outcome));
+    else std::cout << outcome.status_line << std::endl;
+  }
+  if (args->json) std::cout << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  return any_failed ? 2 : any_findings ? 1 : 0;
+}

@@ -1,0 +1,59 @@
+// The per-document pipeline of a check run: conversion, page location, the checks, the
+// marked copy and the report for one file. Shared by the desktop window's worker thread and
+// the batch checker; it knows nothing of any window.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/checker.h"
+#include "output/report_generator.h"
+
+namespace trv {
+
+struct RunOptions {
+  CheckConfig config;
+  std::string output_dir;     // the output folder as the user gave it; empty for none
+  bool marked_copy = true;    // write a marked copy for a document with findings
+  bool force_estimate = false;
+};
+
+// Callbacks of one document's processing; each may be empty. They run on the caller's thread.
+struct DocumentHooks {
+  StopTest should_stop;
+  // The file has reached this step: 0.1 conversion, 0.3 location, 0.5 checks, 0.65 after the
+  // checks, 0.8 report.
+  std::function<void(double)> phase;
+  // A status text for the user, e.g. "正在生成检查报告：a.docx".
+  std::function<void(const std::string&)> status;
+  // Page location progress: paragraphs done, paragraphs in all, the locator's message.
+  std::function<void(int, int, const std::string&)> locate_progress;
+  // Character sweep progress: body paragraphs done, body paragraphs in all.
+  std::function<void(int, int)> check_progress;
+};
+
+struct DocumentOutcome {
+  std::filesystem::path file;            // as given
+  bool ok = false;                       // a report was written
+  bool conversion_failed = false;        // the failure was the conversion's
+  std::string error;                     // the failure's text; empty when ok
+  CheckResult result;
+  std::string page_mode = "none";        // "exact", "estimate" or "none"
+  std::string page_status;               // the locator's status message, when it ran
+  std::optional<std::filesystem::path> report;
+  std::optional<std::filesystem::path> marked_copy;
+  std::string status_line;               // "✓ {name} 完成，…" or "✗ {name} …"
+};
+
+// 「检查报告」 inside `output_dir` when that names an existing folder, else beside `file`.
+std::filesystem::path report_folder_for(const std::filesystem::path& file, const std::string& output_dir);
+
+// Takes one file through the whole pipeline. `index` (from 0) and `count` number the file in
+// its run for the status texts. Never throws: a failure is recorded in the outcome, its text
+// goes to standard error, and nothing is left behind but what was completely written.
+DocumentOutcome process_document(const std::filesystem::path& file, const RunOptions& options,
+                                 const DocumentHooks& hooks, int index, int count);
+
+}  // namespace trv

@@ -1,0 +1,99 @@
+// The batch checker as a user runs it: exit codes, one line or one JSON object per file, and
+// one file's failure never stopping the others.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/docx_builder.h"
+
+namespace trv {
+namespace {
+
+using namespace trv::testing;
+namespace fs = std::filesystem;
+
+struct CheckerRun {
+  int exit_code;
+  std::string out;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+CheckerRun run_checker(const std::string& args) {
+  const std::string command = quote(std::string(TRV_BINARY_DIR) + "/trelvane-check") + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string config_file(const TempDir& dir, const std::string& words_json) {
+  const fs::path path = dir / "config.json";
+  std::ofstream(path) << R"({"enabled_checks": [1], "sensitive_words": )" << words_json << "}";
+  return quote(path.string());
+}
+
+TEST(BatchChecker, ExitCodesFollowFindingsAndFailures) {
+  TempDir dir;
+  const auto clean = write_docx(dir / "clean.docx", p(r("干净的段落")));
+  const auto dirty = write_docx(dir / "dirty.docx", p(r("某某公司")));
+  const std::string config = "--no-marked --config " + config_file(dir, R"(["某某公司"])");
+  EXPECT_EQ(run_checker(config + " " + quote(clean.string())).exit_code, 0);
+  EXPECT_EQ(run_checker(config + " " + quote(dirty.string())).exit_code, 1);
+  const CheckerRun mixed = run_checker(config + " " + quote((dir / "missing.docx").string()) + " " + quote(dirty.string()));
+  EXPECT_EQ(mixed.exit_code, 2);
+  EXPECT_NE(mixed.out.find("✗ missing.docx 检查出错：找不到文件"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("✓ dirty.docx 完成，报警1处 → 检查报告/dirty_"), std::string::npos) << mixed.out;
+}
+
+TEST(BatchChecker, JsonListsEveryFileInInputOrder) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("前某某公司后")));
+  fs::create_directories(dir / "out");
+  const CheckerRun run = run_checker("--json --no-marked --out " + quote((dir / "out").string()) + " --config " +
+                              config_file(dir, R"(["某某公司"])") + " " + quote(doc.string()) + " " +
+                              quote((dir / "nope.docx").string()));
+  EXPECT_EQ(run.exit_code, 2);
+  const auto json = nlohmann::json::parse(run.out);
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["file"], doc.string());
+  EXPECT_EQ(json[0]["ok"], true);
+  EXPECT_TRUE(json[0]["error"].is_null());
+  EXPECT_EQ(json[0]["total_chars"], 6);
+  EXPECT_EQ(json[0]["page_mode"], "none");
+  EXPECT_EQ(fs::path(json[0]["report"].template get<std::string>()).parent_path(), dir / "out" / fs::u8path("检查报告"));
+  EXPECT_TRUE(json[0]["marked_copy"].is_null());
+  const auto& v = json[0]["violations"].at(0);
+  EXPECT_EQ(v["check_id"], 1);
+  EXPECT_EQ(v["check_name"], "敏感词检查");
+  EXPECT_EQ(v["content"], "前某某公司后");
+  EXPECT_EQ(v["keyword"], "某某公司");
+  EXPECT_EQ(v["paragraph_index"], 0);
+  EXPECT_EQ(json[1]["ok"], false);
+  EXPECT_TRUE(json[1]["report"].is_null());
+  EXPECT_NE(json[1]["error"].template get<std::string>().find("找不到文件"), std::string::npos);
+}
+
+TEST(BatchChecker, UsageErrorsAndUnreadableConfigExitWithTwo) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("x")));
+  { std::ofstream(dir / "broken.json") << "{\"enabled_checks\": [1,"; }
+  EXPECT_EQ(run_checker("").exit_code, 2);
+  EXPECT_EQ(run_checker("--bogus " + quote(doc.string())).exit_code, 2);
+  EXPECT_EQ(run_checker("--config").exit_code, 2);
+  EXPECT_EQ(run_checker("--config " + quote((dir / "broken.json").string()) + " " + quote(doc.string())).exit_code, 2);
+  EXPECT_EQ(run_checker("--config " + quote((dir / "none.json").string()) + " " + quote(doc.string())).exit_code, 2);
+  EXPECT_FALSE(fs::exists(dir / fs::u8path("检查报告")));
+}
+
+}  // namespace
+}  // namespace trv

@@ -1,0 +1,87 @@
+#include "app/core/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/docx_builder.h"
+
+namespace trv {
+namespace {
+
+using namespace trv::testing;
+namespace fs = std::filesystem;
+
+RunOptions options_with_words(std::initializer_list<const char*> words) {
+  RunOptions options;
+  options.config.enabled_checks = {1};
+  for (const char* w : words) options.config.sensitive_words.push_back(T(w));
+  options.marked_copy = false;
+  return options;
+}
+
+TEST(Pipeline, WritesTheReportIntoTheReportFolderBesideTheDocument) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "投标文件.终稿.docx", p(r("某某公司承诺")));
+  std::vector<double> phases;
+  std::vector<std::string> statuses;
+  DocumentHooks hooks;
+  hooks.phase = [&](double f) { phases.push_back(f); };
+  hooks.status = [&](const std::string& s) { statuses.push_back(s); };
+  const auto outcome = process_document(doc, options_with_words({"某某公司"}), hooks, 1, 3);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  ASSERT_TRUE(outcome.report);
+  EXPECT_EQ(outcome.report->parent_path(), dir.path() / fs::u8path("检查报告"));
+  EXPECT_EQ(outcome.report->filename().u8string().rfind("投标文件.终稿_", 0), 0u);
+  EXPECT_TRUE(fs::exists(*outcome.report));
+  EXPECT_EQ(outcome.result.violations.size(), 1u);
+  EXPECT_EQ(outcome.status_line,
+            "✓ 投标文件.终稿.docx 完成，报警1处 → 检查报告/" + outcome.report->filename().u8string());
+  EXPECT_EQ(phases, (std::vector<double>{0.1, 0.3, 0.5, 0.65, 0.8}));
+  EXPECT_EQ(statuses.front(), "正在处理：投标文件.终稿.docx（2/3）");
+  EXPECT_EQ(statuses.back(), "正在生成检查报告：投标文件.终稿.docx");
+}
+
+TEST(Pipeline, ReportFolderIsInsideAnExistingOutputFolderOnly) {
+  TempDir dir;
+  const fs::path file = dir / "a.docx";
+  fs::create_directories(dir / "out");
+  EXPECT_EQ(report_folder_for(file, (dir / "out").u8string()), dir / "out" / fs::u8path("检查报告"));
+  EXPECT_EQ(report_folder_for(file, (dir / "nowhere").u8string()), dir.path() / fs::u8path("检查报告"));
+  EXPECT_EQ(report_folder_for(file, ""), dir.path() / fs::u8path("检查报告"));
+}
+
+// Every kind of bad input ends that file with a clear message and no report, and leaves the
+// user's file as it was.
+TEST(Pipeline, BadInputsFailWithAMessageAndNoReport) {
+  TempDir dir;
+  fs::create_directories(dir / "文件夹.docx");
+  { std::ofstream(dir / "empty.docx"); }
+  { std::ofstream(dir / "plain.docx") << "not a zip"; }
+  write_zip(dir / "nodoc.docx", {{"word/x.xml", "<x/>"}});
+  write_docx(dir / "malformed.docx", "<w:p>");
+  write_zip(dir / "xxe.docx",
+            {{"word/document.xml", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                                   "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                   "<w:body><w:p><w:r><w:t>&e;root</w:t></w:r></w:p></w:body></w:document>"}});
+  for (const char* name : {"missing.docx", "文件夹.docx", "empty.docx", "plain.docx", "nodoc.docx", "malformed.docx"}) {
+    const fs::path file = dir / name;
+    const std::string before = fs::is_regular_file(file) ? read_file(file) : "";
+    const auto outcome = process_document(file, options_with_words({"root"}), {}, 0, 1);
+    EXPECT_FALSE(outcome.ok) << name;
+    EXPECT_FALSE(outcome.report) << name;
+    EXPECT_EQ(outcome.status_line.rfind(std::string("✗ ") + name + " 检查出错：", 0), 0u) << outcome.status_line;
+    EXPECT_GT(outcome.error.size(), 0u);
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(read_file(file), before) << name;
+    }
+  }
+  // The entity stays unexpanded: only the literal text is searched.
+  const auto xxe = process_document(dir / "xxe.docx", options_with_words({"root:"}), {}, 0, 1);
+  EXPECT_TRUE(xxe.ok) << xxe.error;
+  EXPECT_TRUE(xxe.result.violations.empty());
+  EXPECT_FALSE(fs::exists(dir / "检查报告" / "malformed.docx"));
+}
+
+}  // namespace
+}  // namespace trv
