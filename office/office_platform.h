@@ -1,0 +1,34 @@
+// What conversion and page location take from the machine: the platform, the automation
+// client, the temporary folder, the process number and the diagnostic stream. Production
+// code uses system_platform(); tests hand in their own.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+
+#include "office/automation.h"
+
+namespace trv::office {
+
+struct OfficePlatform {
+  bool windows = false;
+  // Makes the automation client for one operation on the calling thread. Throws
+  // AutomationError when the COM client cannot be used; empty where there is none.
+  std::function<std::unique_ptr<AutomationBackend>()> make_backend;
+  // The system's temporary folder; empty means std::filesystem::temp_directory_path().
+  std::filesystem::path temp_dir;
+  long long pid = 0;
+  // Receives the "[格式转换]" and "[页码定位]" lines; standard output in production.
+  std::ostream* diagnostics = nullptr;
+};
+
+// True on Windows.
+bool is_windows();
+// The decimal number of the running process.
+long long current_process_id();
+// The running machine: the COM client on Windows, standard output for diagnostics.
+OfficePlatform system_platform();
+
+}  // namespace trv::office

@@ -1,0 +1,168 @@
+#include "office/page_locator.h"
+
+#include <ostream>
+#include <set>
+
+#include "office/office_connection.h"
+#include "office/page_estimate.h"
+#include "office/story_paragraphs.h"
+
+namespace trv::office {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Progress is reported, and the stop request polled, after every this many paragraphs.
+constexpr int kProgressEvery = 100;
+
+std::string page_list(const std::vector<int>& pages) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < pages.size(); ++i) out += (i ? ", " : "") + std::to_string(pages[i]);
+  return out + "]";
+}
+
+}  // namespace
+
+// The exact mode's result, kept apart until the mode has succeeded, so that a failure late in
+// the walk leaves nothing of it behind.
+struct PageLocator::ExactPages {
+  PageMap paragraphs;
+  PageMap tables;
+  PageMap shapes;
+  std::vector<int> blank;
+  int total = 0;
+};
+
+PageLocator::PageLocator(fs::path docx_path) : PageLocator(std::move(docx_path), system_platform()) {}
+
+PageLocator::PageLocator(fs::path docx_path, OfficePlatform platform)
+    : docx_path_(std::move(docx_path)), platform_(std::move(platform)) {}
+
+bool PageLocator::locate(bool force_estimate) {
+  if (!platform_.windows) {
+    status_message = "非Windows系统，使用估算页码模式";
+    _estimate();
+    return false;
+  }
+  if (force_estimate) {
+    status_message = "用户选择快速估算页码模式";
+    _estimate();
+    return false;
+  }
+  std::string error;
+  try {
+    ExactPages pages = _locate_exact();
+    paragraph_pages = std::move(pages.paragraphs);
+    table_pages = std::move(pages.tables);
+    shape_pages = std::move(pages.shapes);
+    blank_pages = std::move(pages.blank);
+    total_pages = pages.total;
+    com_available = true;
+    mode = PageMode::exact;
+    status_message = "已连接" + app_type.value_or("") + "，页码精确定位";
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "未知错误";
+  }
+  status_message = "Word COM连接失败(" + error + ")，使用估算页码模式";
+  diagnose("COM模式失败: " + error);
+  diagnose("回退到估算模式（页码可能有偏差）");
+  _estimate();
+  return false;
+}
+
+PageLocator::ExactPages PageLocator::_locate_exact() {
+  const StoryParagraphs story = story_paragraphs(document());
+  std::unique_ptr<OfficeConnection> connection = _create_word_app<PageLocationError>(platform_);
+  app_type = connection->name();
+  diagnose("已连接 " + *app_type);
+
+  ExactPages pages;
+  {  // Every suite object taken here is released before the connection ends.
+    OfficeDocument& doc = connection->open_document(fs::absolute(docx_path_));
+    pages.total = static_cast<int>(doc.compute_statistics(kStatisticPages));
+    diagnose("文档总页数: " + std::to_string(pages.total));
+
+    OfficeCollection paragraphs = doc.collection(Collection::paragraphs);
+    const int n = static_cast<int>(paragraphs.count());
+    diagnose("正在定位 " + std::to_string(n) + " 段...");
+    const auto keys = suite_paragraph_keys(story, static_cast<std::size_t>(n));
+    if (!keys)
+      throw PageLocationError(*app_type + "中的" + std::to_string(n) + "个段落与文档的" +
+                              std::to_string(story.keys.size()) + "个段落对应不上");
+
+    std::set<int> with_content;
+    for (int i = 1; i <= n; ++i) {
+      const int key = (*keys)[static_cast<std::size_t>(i - 1)];
+      try {
+        OfficeRange range = paragraphs.range_of(i);
+        const int page = static_cast<int>(range.information(kActiveEndAdjustedPageNumber));
+        const Text text = range.text();
+        if (key >= 0) pages.paragraphs[key] = page;
+        if (has_visible_text(text)) with_content.insert(page);
+      } catch (const std::exception&) {
+        if (key >= 0) pages.paragraphs[key] = 0;
+      }
+      if (i % kProgressEvery == 0 || i == n) {
+        if (progress_callback)
+          progress_callback(i, n, "正在定位页码 " + std::to_string(i) + "/" + std::to_string(n) + "段");
+        if (should_stop && should_stop()) throw PageLocationError("用户中止");
+      }
+    }
+
+    OfficeCollection tables = doc.collection(Collection::tables);
+    const int table_count = static_cast<int>(tables.count());
+    for (int i = 1; i <= table_count; ++i) {
+      try {
+        OfficeRange range = tables.range_of(i);
+        const int page = static_cast<int>(range.information(kActiveEndAdjustedPageNumber));
+        pages.tables[i - 1] = page;
+        if (has_visible_text(range.text())) with_content.insert(page);
+      } catch (const std::exception&) {
+        pages.tables[i - 1] = 0;
+      }
+    }
+
+    OfficeCollection shapes = doc.collection(Collection::inline_shapes);
+    const int shape_count = static_cast<int>(shapes.count());
+    for (int i = 1; i <= shape_count; ++i) {
+      try {
+        const int page = static_cast<int>(shapes.range_of(i).information(kActiveEndAdjustedPageNumber));
+        pages.shapes[i - 1] = page;
+        with_content.insert(page);
+      } catch (const std::exception&) {
+        pages.shapes[i - 1] = 0;
+      }
+    }
+
+    for (int page = 1; page <= pages.total; ++page)
+      if (!with_content.count(page)) pages.blank.push_back(page);
+  }
+  connection->close_document();
+  diagnose("完成，空白页: " + page_list(pages.blank));
+  connection->finish();
+  return pages;
+}
+
+void PageLocator::_estimate() {
+  PageEstimate estimate = estimate_pages(document());
+  paragraph_pages = std::move(estimate.paragraph_pages);
+  table_pages = std::move(estimate.table_pages);
+  shape_pages = std::move(estimate.shape_pages);
+  total_pages = estimate.total_pages;
+  mode = PageMode::estimate;
+}
+
+const docx::Document& PageLocator::document() {
+  if (!document_) document_ = std::make_unique<docx::Document>(docx_path_);
+  return *document_;
+}
+
+void PageLocator::diagnose(const std::string& line) const {
+  if (platform_.diagnostics) *platform_.diagnostics << "[页码定位] " << line << std::endl;
+}
+
+}  // namespace trv::office
