@@ -21,7 +21,7 @@
 #include "office/automation.h"
 #include "office/office_platform.h"
 
-namespace trv::office::testing {
+namespace trv::office::fake {
 
 // One item of a collection: a paragraph, a table or an inline shape.
 struct FakeItem {
@@ -417,4 +417,4 @@ inline std::vector<std::string> FakeOffice::problems() const {
   return out;
 }
 
-}  // namespace trv::office::testing
+}  // namespace trv::office::fake

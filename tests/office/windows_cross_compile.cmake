@@ -1,0 +1,33 @@
+# Cross-compiles the Windows automation client of the office bridge, with the portable code it
+# serves and a small driver, using Debian's mingw-w64 compiler (the POSIX-threads variant, since
+# the default one has no std::thread). Proves that the code compiled only on Windows builds and
+# links against ole32, oleaut32 and uuid.
+#   cmake -DSOURCE_DIR=<project> -DOUTPUT=<exe> -P windows_cross_compile.cmake
+find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT MINGW_CXX)
+  message("SKIPPED: x86_64-w64-mingw32-g++-posix not found; install the Debian package "
+          "g++-mingw-w64-x86-64-posix (scripts/install-deps.sh) to check the Windows build")
+  return()
+endif()
+
+set(sources
+  office/com_automation.cpp
+  office/automation.cpp
+  office/office_app.cpp
+  office/office_connection.cpp
+  office/office_platform.cpp
+  office/doc_converter.cpp
+  office/utf16.cpp
+  tests/office/windows_link_check.cpp)
+list(TRANSFORM sources PREPEND "${SOURCE_DIR}/")
+
+execute_process(
+  COMMAND ${MINGW_CXX} -std=c++17 -Wall -Wextra -Wno-unused-parameter -Werror -I${SOURCE_DIR}
+          ${sources} -o ${OUTPUT} -lole32 -loleaut32 -luuid
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "The Windows build of the office bridge failed:\n${output}")
+endif()
+message("Built ${OUTPUT}")
