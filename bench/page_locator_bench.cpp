@@ -1,0 +1,39 @@
+// The page estimate on the large bid, beside the full check it must stay far below.
+// Run: build/trelvane-bench --benchmark_filter='PageLocator|Check_'
+#include <benchmark/benchmark.h>
+
+#include "bench/large_document.h"
+#include "docx/document.h"
+#include "office/page_estimate.h"
+#include "office/page_locator.h"
+
+namespace {
+
+using trv::bench::large_document_path;
+
+// The estimate's own pass over an opened document.
+void BM_PageLocator_EstimatePass(benchmark::State& state) {
+  const trv::docx::Document doc(large_document_path());
+  int pages = 0;
+  for (auto _ : state) {
+    // The view caches the texts; a fresh view per iteration would measure the parse instead.
+    pages = trv::office::estimate_pages(doc).total_pages;
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = pages;
+  state.counters["paragraphs"] = static_cast<double>(doc.paragraphs().size());
+}
+BENCHMARK(BM_PageLocator_EstimatePass)->Unit(benchmark::kMillisecond);
+
+// What the run pays: locate(true) on the path, opening the document included.
+void BM_PageLocator_LocateEstimate(benchmark::State& state) {
+  trv::office::OfficePlatform quiet = trv::office::system_platform();
+  quiet.diagnostics = nullptr;
+  for (auto _ : state) {
+    trv::office::PageLocator locator(large_document_path(), quiet);
+    benchmark::DoNotOptimize(locator.locate(/*force_estimate=*/true));
+  }
+}
+BENCHMARK(BM_PageLocator_LocateEstimate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
