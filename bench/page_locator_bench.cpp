@@ -11,13 +11,16 @@ namespace {
 
 using trv::bench::large_document_path;
 
-// The estimate's own pass over an opened document.
+// The estimate's own pass over an opened document: the paragraph texts, then the line rule.
+// (The view caches its texts, so they are read here as the view reads them.)
 void BM_PageLocator_EstimatePass(benchmark::State& state) {
   const trv::docx::Document doc(large_document_path());
   int pages = 0;
   for (auto _ : state) {
-    // The view caches the texts; a fresh view per iteration would measure the parse instead.
-    pages = trv::office::estimate_pages(doc).total_pages;
+    std::vector<trv::Text> texts;
+    texts.reserve(doc.paragraphs().size());
+    for (trv::docx::Element p : doc.paragraphs()) texts.push_back(trv::docx::paragraph_text(p));
+    pages = trv::office::estimate_pages(texts, doc.tables().size(), doc.inline_pictures().size()).total_pages;
     benchmark::DoNotOptimize(pages);
   }
   state.counters["pages"] = pages;
