@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     };
     const trv::DocumentOutcome outcome = trv::process_document(file, options, hooks, i, count);
     progress.clear();
+    if (!outcome.page_status.empty()) std::cerr << name << "：" << outcome.page_status << std::endl;
     any_failed |= !outcome.ok;
     any_findings |= outcome.ok && !outcome.result.violations.empty();
     if (args->json) all.push_back(to_json(given, outcome));

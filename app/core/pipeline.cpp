@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "docx/error.h"
+#include "office/doc_converter.h"
+#include "office/page_locator.h"
 
 namespace trv {
 
@@ -29,6 +31,28 @@ fs::path report_folder_for(const fs::path& file, const std::string& output_dir) 
   return parent / folder_name;
 }
 
+namespace {
+
+// Removes the converted copy of a .doc or .wps file when the document is done, whatever the
+// outcome; the user's own file is never removed.
+class ConvertedCopy {
+ public:
+  explicit ConvertedCopy(const fs::path& user_file) : user_file_(user_file), path_(user_file) {}
+  ~ConvertedCopy() {
+    if (path_ != user_file_) office::cleanup_temp_file(path_, user_file_);
+  }
+  ConvertedCopy(const ConvertedCopy&) = delete;
+  ConvertedCopy& operator=(const ConvertedCopy&) = delete;
+  void set(const fs::path& path) { path_ = path; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path user_file_;
+  fs::path path_;
+};
+
+}  // namespace
+
 DocumentOutcome process_document(const fs::path& file, const RunOptions& options, const DocumentHooks& hooks,
                                  int index, int count) {
   DocumentOutcome outcome;
@@ -43,20 +67,24 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
   };
 
   status("正在处理：" + name + counter(index, count));
-  fs::path docx_path = file;
+  ConvertedCopy converted(file);
   try {
     phase(0.1);
-    // .doc and .wps files join here once they can be converted; a .docx is used as it is.
+    converted.set(office::convert_to_docx(file));
+    const fs::path& docx_path = converted.path();
 
     phase(0.3);
-    PageMap paragraph_pages, table_pages, shape_pages;
-    std::vector<int> blank_pages;
-    int total_pages = 0;
-    // Page location joins here; until then every page is 0 (not located).
-    status("正在检查：" + name + counter(index, count));
+    office::PageLocator locator(docx_path);
+    locator.should_stop = hooks.should_stop;
+    if (hooks.locate_progress) locator.progress_callback = hooks.locate_progress;
+    locator.locate(options.force_estimate);
+    outcome.page_mode = locator.mode == office::PageMode::exact ? "exact" : "estimate";
+    outcome.page_status = locator.status_message;
+    status("[" + locator.status_message + "] 正在检查：" + name + counter(index, count));
     phase(0.5);
 
-    FormatChecker checker(options.config, paragraph_pages, blank_pages, table_pages, shape_pages, total_pages);
+    FormatChecker checker(options.config, std::move(locator.paragraph_pages), std::move(locator.blank_pages),
+                          std::move(locator.table_pages), std::move(locator.shape_pages), locator.total_pages);
     checker.should_stop = hooks.should_stop;
     if (hooks.check_progress) checker.progress_callback = hooks.check_progress;
     outcome.result = checker.check(docx_path);
@@ -76,6 +104,12 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     outcome.ok = true;
     outcome.status_line = "✓ " + name + " 完成，报警" + std::to_string(outcome.result.violations.size()) +
                           "处 → 检查报告/" + outcome.report->filename().u8string();
+  } catch (const office::ConversionError& e) {
+    outcome.ok = false;
+    outcome.conversion_failed = true;
+    outcome.error = e.what();
+    outcome.status_line = "✗ " + name + " 转换失败：" + outcome.error;
+    std::cerr << "[转换失败] " << file.u8string() << "：" << outcome.error << std::endl;
   } catch (const std::exception& e) {
     outcome.ok = false;
     outcome.error = e.what();

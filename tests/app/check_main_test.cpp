@@ -69,7 +69,7 @@ TEST(BatchChecker, JsonListsEveryFileInInputOrder) {
   EXPECT_EQ(json[0]["ok"], true);
   EXPECT_TRUE(json[0]["error"].is_null());
   EXPECT_EQ(json[0]["total_chars"], 6);
-  EXPECT_EQ(json[0]["page_mode"], "none");
+  EXPECT_EQ(json[0]["page_mode"], "estimate");
   EXPECT_EQ(fs::path(json[0]["report"].template get<std::string>()).parent_path(), dir / "out" / fs::u8path("检查报告"));
   EXPECT_TRUE(json[0]["marked_copy"].is_null());
   const auto& v = json[0]["violations"].at(0);

@@ -83,5 +83,40 @@ TEST(Pipeline, BadInputsFailWithAMessageAndNoReport) {
   EXPECT_FALSE(fs::exists(dir / "检查报告" / "malformed.docx"));
 }
 
+TEST(Pipeline, FindingsCarryThePagesOfTheLocator) {
+  TempDir dir;
+  std::string body;
+  for (int i = 0; i < 44; ++i) body += p(r("第" + std::to_string(i) + "段"));
+  body += p(r("某某公司"));
+  const auto doc = write_docx(dir / "a.docx", body);
+  std::vector<std::string> statuses;
+  DocumentHooks hooks;
+  hooks.status = [&](const std::string& s) { statuses.push_back(s); };
+  const auto outcome = process_document(doc, options_with_words({"某某公司"}), hooks, 0, 1);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.page_mode, "estimate");
+  EXPECT_EQ(outcome.page_status, "非Windows系统，使用估算页码模式");
+  EXPECT_EQ(outcome.result.total_pages, 2);
+  ASSERT_EQ(outcome.result.violations.size(), 1u);
+  EXPECT_EQ(outcome.result.violations[0].page_number, 2);
+  EXPECT_EQ(statuses.at(1), "[非Windows系统，使用估算页码模式] 正在检查：a.docx（1/1）");
+}
+
+TEST(Pipeline, ALegacyFileThatCannotBeConvertedFailsAsAConversion) {
+  TempDir dir;
+  const fs::path file = dir / "旧标书.doc";
+  { std::ofstream(file) << "legacy bytes"; }
+  const auto outcome = process_document(file, options_with_words({"某某公司"}), {}, 0, 1);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.conversion_failed);
+  EXPECT_EQ(outcome.status_line,
+            "✗ 旧标书.doc 转换失败：.doc/.wps 格式转换需要在 Windows 系统上运行，且需安装 Word 或 WPS。\n"
+            "请先将文件手动另存为 .docx 后再检查。");
+  EXPECT_EQ(outcome.page_mode, "none");
+  EXPECT_FALSE(outcome.report);
+  EXPECT_EQ(read_file(file), "legacy bytes");
+  EXPECT_FALSE(fs::exists(dir / fs::u8path("检查报告")));
+}
+
 }  // namespace
 }  // namespace trv
