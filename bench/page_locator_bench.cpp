@@ -28,6 +28,15 @@ void BM_PageLocator_EstimatePass(benchmark::State& state) {
 }
 BENCHMARK(BM_PageLocator_EstimatePass)->Unit(benchmark::kMillisecond);
 
+// The line rule alone, over texts already read.
+void BM_PageLocator_LineRule(benchmark::State& state) {
+  const trv::docx::Document doc(large_document_path());
+  const auto& texts = doc.paragraph_texts();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(trv::office::estimate_pages(texts, doc.tables().size(), doc.inline_pictures().size()));
+}
+BENCHMARK(BM_PageLocator_LineRule)->Unit(benchmark::kMillisecond);
+
 // What the run pays: locate(true) on the path, opening the document included.
 void BM_PageLocator_LocateEstimate(benchmark::State& state) {
   trv::office::OfficePlatform quiet = trv::office::system_platform();
