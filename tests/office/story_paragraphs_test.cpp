@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/docx_builder.h"
 
 namespace trv::office {
@@ -72,6 +74,32 @@ TEST(SuiteParagraphKeys, MatchesTheSuitesWayOfListing) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(suite_paragraph_keys(c.story, c.count), c.keys);
   }
+}
+
+// Real documents: every body paragraph gets its own key, in order, however the document nests
+// its tables, content controls and text boxes.
+TEST(StoryParagraphs, NumbersEveryBodyParagraphOfRealDocuments) {
+  const auto corpus = std::filesystem::path(TRV_SOURCE_DIR).parent_path() / "shared" / "corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int documents = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".docx") continue;
+    std::unique_ptr<docx::Document> doc;
+    try {
+      doc = std::make_unique<docx::Document>(entry.path());
+    } catch (const std::exception&) {
+      continue;  // refused by the reader; the page locator never sees it
+    }
+    SCOPED_TRACE(entry.path().u8string());
+    ++documents;
+    const StoryParagraphs story = story_paragraphs(*doc);
+    std::vector<int> body_keys;
+    std::copy_if(story.keys.begin(), story.keys.end(), std::back_inserter(body_keys), [](int k) { return k >= 0; });
+    ASSERT_EQ(body_keys.size(), doc->paragraphs().size());
+    for (std::size_t i = 0; i < body_keys.size(); ++i) ASSERT_EQ(body_keys[i], static_cast<int>(i));
+    EXPECT_TRUE(std::is_sorted(story.row_ends.begin(), story.row_ends.end()));
+  }
+  EXPECT_GT(documents, 0);
 }
 
 }  // namespace
