@@ -1,0 +1,137 @@
+// The application object: the main window with its three sections, bottom bar and status
+// line, the check panel, the file list and the output folder.
+//
+// Everything here runs on the main thread, which owns the interpreter and every widget.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/gui/tcl.h"
+#include "app/gui/tk_var.h"
+
+namespace trv::gui {
+
+// How the window is set up on this machine.
+struct AppSetup {
+  // Where app_icon.ico and bulb_icon.png are looked up; either may be missing.
+  std::filesystem::path resource_dir;
+  // True when tkdnd has been loaded into the interpreter: the list box and section 1 then
+  // accept dropped files and the drop hint is shown.
+  bool drag_and_drop = false;
+};
+
+class CheckerApp {
+ public:
+  // Builds the main window on the interpreter's root window ".", which Tk must already own.
+  CheckerApp(Interp& interp, AppSetup setup);
+  // Removes the commands that call back into this object.
+  ~CheckerApp();
+  CheckerApp(const CheckerApp&) = delete;
+  CheckerApp& operator=(const CheckerApp&) = delete;
+
+  Interp& interp;
+  const AppSetup setup;
+  const std::string root = ".";
+
+  // The files to check, line i of file_listbox being entry i.
+  std::vector<std::string> selected_files;
+  TkVar output_dir;
+  std::atomic<bool> is_running{false};
+  std::atomic<bool> should_stop{false};
+  std::map<int, TkBoolVar> check_vars;  // check number 1..18
+
+  TkVar var_paper, var_paper_other, var_paper_orientation, var_color, var_blank;
+  TkVar var_chinese_font, var_english_font, var_font_size, var_punctuation;
+  TkVar var_chart_start, var_chart_end;
+  TkVar var_margin_top, var_margin_bottom, var_margin_left, var_margin_right;
+  TkVar var_line_spacing, var_line_spacing_custom;
+  TkBoolVar var_gen_marked;
+  TkVar status_var;
+
+  // Check number to the container of that row's greyable widgets.
+  std::map<int, std::string> param_widgets;
+  std::optional<std::string> paper_other_combo;
+  std::optional<std::string> line_spacing_custom_frame;
+  // The Tk image made from bulb_icon.png, when it could be loaded.
+  std::optional<std::string> bulb_icon;
+
+  // Widget paths.
+  std::string file_listbox, output_dir_entry, sensitive_text, progress, start_btn, stop_btn;
+  // The bottom bar's buttons "保存当前配置", "加载默认配置" and "关于".
+  std::string save_config_btn, load_config_btn, about_btn;
+
+  // Makes `handler` the command of the button `widget`. The bottom bar's configuration
+  // buttons and the start and stop buttons get their handlers this way.
+  void set_button_command(const std::string& widget, std::function<void()> handler);
+
+  // Check panel.
+  void _build_check_items();
+  void _toggle_paper_other();
+  void _toggle_line_spacing_custom();
+  void _set_all_checks(bool value);
+  void _update_check_states();
+  void _set_widget_state(const std::string& widget, bool enabled);
+
+  // File list and output folder.
+  void _add_files();
+  void _remove_files();
+  void _clear_files();
+  void _choose_output_dir();
+  // Adds the dropped documents; returns the drop action reported back to the source.
+  std::string _on_drop_files(const std::string& data);
+  static std::vector<std::string> _parse_drop_files(std::string_view data);
+  // True when the file cannot be opened for reading and writing (in use, missing, read-only).
+  // `path` is UTF-8, as the list holds it.
+  static bool _is_file_locked(const std::string& path);
+
+  // About window.
+  void _show_about_dialog();
+
+ private:
+  void _build_ui();
+  void _build_files_section(const std::string& main);
+  void _build_checks_section(const std::string& main);
+  void _build_output_section(const std::string& main);
+  void _build_bottom_bar(const std::string& main);
+  void _set_window_icon();
+  void _load_bulb_icon();
+  void _register_drop_targets(const std::vector<std::string>& widgets);
+
+  using Builder = void (CheckerApp::*)(const std::string& params);
+  void _add_check_row(const std::string& column, int row, int number, const std::string& label,
+                      Builder builder);
+  void _add_fixed_check_row(const std::string& column, int row, int number, const std::string& name,
+                            const std::string& description);
+  void _build_paper_widgets(const std::string& params);
+  void _build_paper_orientation_widgets(const std::string& params);
+  void _build_color_widgets(const std::string& params);
+  void _build_blank_widgets(const std::string& params);
+  void _build_chinese_font_widgets(const std::string& params);
+  void _build_english_font_widgets(const std::string& params);
+  void _build_font_size_widgets(const std::string& params);
+  void _build_punctuation_widgets(const std::string& params);
+  void _build_chart_widgets(const std::string& params);
+  void _build_margin_widgets(const std::string& params);
+  void _build_line_spacing_widgets(const std::string& params);
+
+  // Widget helpers: a label, a radio pair, a read-only drop-down list, an entry.
+  void _row_label(const std::string& path, const std::string& text, const char* font);
+  void _radio(const std::string& path, const TkVar& var, const std::string& value,
+              const std::string& command = {});
+  void _combo(const std::string& path, const TkVar& var, const std::vector<std::string>& values,
+              int width);
+  void _entry(const std::string& path, const TkVar& var, int width);
+
+  // Registers a command "::trv::app::<name>" that calls `fn`; returns its full name.
+  std::string _command(const std::string& name, std::function<void()> fn);
+  std::vector<std::string> commands_;
+};
+
+}  // namespace trv::gui

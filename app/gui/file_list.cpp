@@ -1,0 +1,110 @@
+// The file list of section 1 (dialog, drop, remove, clear), the output-folder dialog of
+// section 3 and the in-use test of a document.
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+#include "app/gui/checker_app.h"
+#include "app/gui/platform.h"
+
+namespace trv::gui {
+
+namespace {
+
+bool has_document_extension(const std::string& path) {
+  std::string lower = path;
+  // Only ASCII letters can end in ".docx", ".doc" or ".wps", so ASCII lower-casing decides.
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto ends_with = [&](const std::string& suffix) {
+    return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  return ends_with(".docx") || ends_with(".doc") || ends_with(".wps");
+}
+
+}  // namespace
+
+std::vector<std::string> CheckerApp::_parse_drop_files(std::string_view data) {
+  // The separators and braces are ASCII, which never occurs inside a multi-byte UTF-8
+  // sequence, so scanning bytes splits exactly as scanning characters would.
+  std::vector<std::string> items;
+  std::string item;
+  bool in_braces = false;
+  for (char c : data) {
+    if (c == '{') {
+      in_braces = true;
+      item.clear();
+    } else if (c == '}') {
+      in_braces = false;
+      if (!item.empty()) items.push_back(std::move(item));
+      item.clear();
+    } else if (c == ' ' && !in_braces) {
+      if (!item.empty()) items.push_back(std::move(item));
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.empty()) items.push_back(std::move(item));
+  return items;
+}
+
+std::string CheckerApp::_on_drop_files(const std::string& data) {
+  int added = 0;
+  for (const auto& path : _parse_drop_files(data)) {
+    if (path.empty()) continue;
+    if (std::find(selected_files.begin(), selected_files.end(), path) != selected_files.end()) continue;
+    if (!has_document_extension(path)) continue;
+    selected_files.push_back(path);
+    interp.call({file_listbox, "insert", "end", path});
+    ++added;
+  }
+  if (added > 0) status_var.set("已添加 " + std::to_string(added) + " 个文件");
+  return "copy";
+}
+
+void CheckerApp::_add_files() {
+  const TclObj filetypes = TclObj::list({
+      TclObj::list({"Word文档", TclObj::list(std::vector<std::string>{"*.docx", "*.doc", "*.wps"})}),
+      TclObj::list({"所有文件", "*.*"}),
+  });
+  const std::string chosen = interp.call({"tk_getOpenFile", "-parent", root, "-title", "选择待检文件",
+                                          "-multiple", "1", "-filetypes", filetypes});
+  for (const auto& path : interp.split_list(chosen)) {
+    if (path.empty()) continue;
+    if (std::find(selected_files.begin(), selected_files.end(), path) != selected_files.end()) continue;
+    selected_files.push_back(path);
+    interp.call({file_listbox, "insert", "end", path});
+  }
+}
+
+void CheckerApp::_remove_files() {
+  std::vector<int> indices;
+  for (const auto& index : interp.split_list(interp.call({file_listbox, "curselection"}))) {
+    indices.push_back(std::stoi(index));
+  }
+  std::sort(indices.begin(), indices.end(), std::greater<int>());
+  for (int index : indices) {
+    interp.call({file_listbox, "delete", TclObj::from_int(index)});
+    if (index >= 0 && static_cast<std::size_t>(index) < selected_files.size()) {
+      selected_files.erase(selected_files.begin() + index);
+    }
+  }
+}
+
+void CheckerApp::_clear_files() {
+  interp.call({file_listbox, "delete", "0", "end"});
+  selected_files.clear();
+}
+
+void CheckerApp::_choose_output_dir() {
+  const std::string folder = interp.call({"tk_chooseDirectory", "-parent", root, "-title", "选择检查报告输出目录",
+                                          "-initialdir", output_dir.get()});
+  if (!folder.empty()) output_dir.set(folder);
+}
+
+bool CheckerApp::_is_file_locked(const std::string& path) {
+  return !can_open_read_write(std::filesystem::u8path(path));
+}
+
+}  // namespace trv::gui

@@ -1,0 +1,23 @@
+// The few calls that differ between Windows and other systems; every #ifdef of the window
+// lives in platform.cpp.
+#pragma once
+
+#include <filesystem>
+
+namespace trv::gui {
+
+// The folder that holds the running program; empty when the system cannot tell.
+std::filesystem::path executable_dir();
+
+// Declares the process DPI-aware (shcore SetProcessDpiAwareness(1)) on Windows; does nothing
+// elsewhere. Every failure is ignored.
+void declare_dpi_aware();
+
+// True when the file opens for reading and writing in binary mode without being created or
+// truncated; the file is closed again at once and nothing is written.
+bool can_open_read_write(const std::filesystem::path& path);
+
+// True on Windows, where Tk takes an .ico file as a window icon.
+bool ico_window_icons();
+
+}  // namespace trv::gui

@@ -1,0 +1,40 @@
+#include "app/gui/startup.h"
+
+#include <tk.h>
+
+#include <iostream>
+
+#include "app/gui/checker_app.h"
+#include "app/gui/disclaimer.h"
+#include "app/gui/drag_drop.h"
+#include "app/gui/platform.h"
+#include "docx/error.h"
+
+namespace trv::gui {
+
+std::filesystem::path resource_dir() {
+  const auto dir = executable_dir();
+  return dir.empty() ? dir : dir / "resources";
+}
+
+int run(const StartupHooks& hooks) {
+  try {
+    const auto resources = resource_dir();
+    if (!show_disclaimer(resources, hooks.disclaimer_shown)) return 0;
+
+    Interp interp;
+    interp.init_tk();
+    const bool drag_and_drop = load_drag_and_drop(interp);
+    declare_dpi_aware();
+    CheckerApp app(interp, AppSetup{resources, drag_and_drop});
+    if (hooks.main_window_built) hooks.main_window_built(interp, app);
+    Tcl_Interp* raw = interp.get();
+    interp.run_until([raw] { return Tk_MainWindow(raw) == nullptr; });
+    return 0;
+  } catch (const Error& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace trv::gui

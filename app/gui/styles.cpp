@@ -1,0 +1,122 @@
+#include "app/gui/styles.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/gui/constants.h"
+
+namespace trv::gui {
+
+namespace {
+
+// In order of preference: the Windows 宋体 names first, then CJK families that Linux
+// distributions install, serif before sans to stay close to 宋体.
+const char* const kFamilyPreference[] = {
+    "宋体",
+    "SimSun",
+    "NSimSun",
+    "Noto Serif CJK SC",
+    "Noto Sans CJK SC",
+    "Source Han Serif SC",
+    "Source Han Sans SC",
+    "WenQuanYi Zen Hei",
+    "WenQuanYi Micro Hei",
+    "AR PL UMing CN",
+    "Droid Sans Fallback",
+};
+
+struct NamedFont {
+  const char* name;
+  int points;
+  bool bold;
+};
+
+const NamedFont kFonts[] = {
+    {FONT_9, 9, false},        {FONT_9_BOLD, 9, true},    {FONT_10, 10, false},
+    {FONT_10_BOLD, 10, true},  {FONT_11_BOLD, 11, true},  {FONT_16_BOLD, 16, true},
+    {FONT_18_BOLD, 18, true},
+};
+
+const char* const kTkFonts[] = {
+    "TkDefaultFont", "TkTextFont",   "TkMenuFont",         "TkHeadingFont",
+    "TkCaptionFont", "TkSmallCaptionFont", "TkIconFont",   "TkTooltipFont",
+};
+
+}  // namespace
+
+std::string font_family(Interp& interp) {
+  const std::vector<std::string> installed = interp.split_list(interp.call({"font", "families"}));
+  for (const char* wanted : kFamilyPreference) {
+    if (std::find(installed.begin(), installed.end(), wanted) != installed.end()) return wanted;
+  }
+  return interp.call({"font", "actual", "TkDefaultFont", "-family"});
+}
+
+void setup_fonts(Interp& interp) {
+  const std::string family = font_family(interp);
+  const std::vector<std::string> existing_names = interp.split_list(interp.call({"font", "names"}));
+  for (const auto& font : kFonts) {
+    const bool exists =
+        std::find(existing_names.begin(), existing_names.end(), font.name) != existing_names.end();
+    interp.call({"font", exists ? "configure" : "create", font.name, "-family", family, "-size",
+                 TclObj::from_int(font.points), "-weight", font.bold ? "bold" : "normal"});
+  }
+  for (const char* tk_font : kTkFonts) {
+    interp.try_call({"font", "configure", tk_font, "-family", family});
+  }
+}
+
+void use_chinese_messages(Interp& interp) {
+  interp.eval(R"tcl(
+    package require msgcat
+    ::msgcat::mclocale zh_cn
+    namespace eval ::tk { ::msgcat::mcload [file join $::tk_library msgs] }
+  )tcl");
+}
+
+void setup_styles(Interp& interp) {
+  interp.eval(R"tcl(
+    if {"clam" in [ttk::style theme names]} { ttk::style theme use clam }
+  )tcl");
+  auto configure = [&](std::initializer_list<TclObj> words) {
+    std::vector<TclObj> all{"ttk::style", "configure"};
+    all.insert(all.end(), words);
+    interp.call(all);
+  };
+  auto map = [&](std::initializer_list<TclObj> words) {
+    std::vector<TclObj> all{"ttk::style", "map"};
+    all.insert(all.end(), words);
+    interp.call(all);
+  };
+  using L = std::vector<std::string>;
+
+  configure({"Primary.TButton", "-background", COLOR_PRIMARY, "-foreground", "white", "-font",
+             FONT_10_BOLD, "-padding", "18 7", "-borderwidth", "0", "-relief", "flat"});
+  // Disabled first: a disabled button under the pointer is also "active".
+  map({"Primary.TButton", "-background",
+       TclObj::list(L{"disabled", "#94B8E3", "active", COLOR_PRIMARY_HOVER, "pressed", COLOR_PRIMARY_HOVER}),
+       "-foreground", TclObj::list(L{"disabled", "white"})});
+
+  configure({"Secondary.TButton", "-background", "white", "-foreground", COLOR_PRIMARY, "-font",
+             FONT_9, "-padding", "12 5", "-borderwidth", "1", "-relief", "solid", "-bordercolor",
+             COLOR_BORDER});
+  map({"Secondary.TButton", "-background",
+       TclObj::list(L{"active", COLOR_PRIMARY_LIGHT, "pressed", COLOR_PRIMARY_LIGHT}), "-bordercolor",
+       TclObj::list(L{"active", COLOR_PRIMARY})});
+
+  configure({"Card.TLabelframe", "-background", COLOR_CARD, "-bordercolor", COLOR_BORDER,
+             "-lightcolor", COLOR_BORDER, "-darkcolor", COLOR_BORDER, "-relief", "solid"});
+  configure({"Card.TLabelframe.Label", "-background", COLOR_CARD, "-foreground", COLOR_TITLE,
+             "-font", FONT_10_BOLD});
+  configure({"Normal.TCheckbutton", "-background", COLOR_CARD, "-foreground", COLOR_TEXT, "-font", FONT_9});
+  configure({"Blue.TCheckbutton", "-background", "#FFFFFF", "-foreground", "#1565c0", "-font", FONT_9_BOLD});
+  configure({"Normal.TRadiobutton", "-background", COLOR_CARD, "-foreground", COLOR_TEXT, "-font", FONT_9});
+  configure({"Normal.TEntry", "-fieldbackground", "white", "-bordercolor", COLOR_BORDER, "-lightcolor",
+             COLOR_BORDER, "-darkcolor", COLOR_BORDER});
+  configure({"Normal.TCombobox", "-fieldbackground", "white", "-background", "white", "-foreground",
+             COLOR_TEXT});
+  configure({"Custom.Horizontal.TProgressbar", "-background", COLOR_PROGRESS, "-troughcolor", "#E2E8F0",
+             "-bordercolor", "#E2E8F0", "-lightcolor", COLOR_PROGRESS, "-darkcolor", COLOR_PROGRESS});
+}
+
+}  // namespace trv::gui
