@@ -9,7 +9,7 @@ packages=(
   libxml2-dev libzip-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the window
-  tcl8.6-dev tk8.6-dev tkdnd fonts-noto-cjk
+  tcl8.6-dev tk8.6-dev tkdnd fonts-noto-cjk fonts-arphic-uming
   # tests with real clients: a display, an office suite, python-docx, a browser, a Windows cross compiler
   xvfb xauth libreoffice-writer-nogui python3-docx chromium g++-mingw-w64-x86-64-posix
   zip unzip

@@ -11,6 +11,9 @@ namespace trv::gui {
 
 CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setup(std::move(setup_)) {
   interp.eval("namespace eval ::trv::app {}");
+  // Hidden while it is built, so that it appears whole: registering a drop target would
+  // otherwise map the half-built window.
+  interp.call({"wm", "withdraw", root});
   interp.call({"wm", "title", root, APP_TITLE});
   interp.call({"wm", "geometry", root, "1100x850"});
   interp.call({"wm", "minsize", root, "1060", "800"});
@@ -50,6 +53,7 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   // The saved settings are applied to the widgets here, before the greying below, once the
   // options mapping is part of the window.
   _update_check_states();
+  interp.call({"wm", "deiconify", root});
 }
 
 CheckerApp::~CheckerApp() {

@@ -10,18 +10,19 @@ namespace trv::gui {
 namespace {
 
 // In order of preference: the Windows 宋体 names first, then CJK families that Linux
-// distributions install, serif before sans to stay close to 宋体.
+// distributions install. AR PL UMing is a Ming (宋体) face with SimSun's compact line height,
+// so the window keeps its proportions; the Noto faces are a third taller per line.
 const char* const kFamilyPreference[] = {
     "宋体",
     "SimSun",
     "NSimSun",
+    "AR PL UMing CN",
     "Noto Serif CJK SC",
     "Noto Sans CJK SC",
     "Source Han Serif SC",
     "Source Han Sans SC",
     "WenQuanYi Zen Hei",
     "WenQuanYi Micro Hei",
-    "AR PL UMing CN",
     "Droid Sans Fallback",
 };
 
