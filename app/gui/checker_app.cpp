@@ -139,6 +139,7 @@ void CheckerApp::_build_files_section(const std::string& main) {
 
   if (!setup.drag_and_drop) return;
   _register_drop_targets({file_listbox, row, section});
+  register_file_drop_area(interp, main, section, "::trv::app::drop_files");
   const std::string hint = section + ".hint";
   interp.call({"frame", hint, "-background", COLOR_CARD});
   interp.call({"pack", hint, "-anchor", "w", "-pady", TclObj::list({"4", "0"})});

@@ -18,4 +18,11 @@ bool load_drag_and_drop(Interp& interp);
 // ("copy") is the action reported to the source.
 void register_file_drop_target(Interp& interp, const std::string& widget, const std::string& command);
 
+// tkdnd on X11 hands a drop to the toplevel's direct child under the pointer, never to a
+// widget deeper inside it. This registers `outer`, such a child, for dropped files and accepts
+// them only while the pointer is over `area` (a widget inside `outer`) or one of its children;
+// elsewhere over `outer` the drop is refused. `command` is called as for a drop target.
+void register_file_drop_area(Interp& interp, const std::string& outer, const std::string& area,
+                             const std::string& command);
+
 }  // namespace trv::gui

@@ -79,6 +79,7 @@ TEST_F(Main, WithoutDragAndDropThereIsNoHintAndNoTarget) {
   auto& a = make_app(false);
   EXPECT_EQ(eval("winfo exists .main.files.hint"), "0");
   EXPECT_EQ(eval("bind " + a.file_listbox), "");
+  EXPECT_EQ(eval("bind .main"), "");
 }
 
 TEST_F(Main, WithDragAndDropTheListAndItsSectionAreTargetsAndTheHintShows) {
