@@ -177,11 +177,6 @@ void Interp::run_until(const std::function<bool()>& done) {
   while (!done()) Tcl_DoOneEvent(TCL_ALL_EVENTS);
 }
 
-void Interp::update() {
-  while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-  }
-}
-
 std::string escape_percent(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -90,8 +90,6 @@ class Interp {
 
   // Processes events until `done()` is true, waiting for events in between.
   void run_until(const std::function<bool()>& done);
-  // Processes pending events without waiting (like "update").
-  void update();
 
  private:
   Tcl_Interp* interp_ = nullptr;
