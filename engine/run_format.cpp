@@ -1,10 +1,10 @@
 #include "engine/run_format.h"
 
 #include <array>
-#include <cstring>
 
 #include "docx/error.h"
 #include "docx/text.h"
+#include "engine/raw_xml.h"
 
 namespace trv {
 
@@ -13,42 +13,12 @@ namespace {
 using docx::Element;
 using docx::kW;
 
-// ---- Reading the tree in place --------------------------------------------------------------
-// The lookups run for every run of large documents: names and values are compared as the UTF-8
-// bytes libxml2 holds, without building strings.
+// The lookups run for every run of large documents: names and values are compared as the
+// UTF-8 bytes libxml2 holds, without building strings.
 
-bool name_equals(const xmlChar* name, std::string_view local) {
-  const auto* s = reinterpret_cast<const char*>(name);
-  return s && std::strncmp(s, local.data(), local.size()) == 0 && s[local.size()] == '\0';
-}
+const xmlNode* w_child(const xmlNode* parent, std::string_view local) { return xml::child(parent, local, kW); }
 
-bool in_w(const xmlNs* ns) {
-  return ns && ns->href && std::strcmp(reinterpret_cast<const char*>(ns->href), kW) == 0;
-}
-
-const xmlNode* w_child(const xmlNode* parent, std::string_view local) {
-  if (!parent) return nullptr;
-  for (const xmlNode* c = parent->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && name_equals(c->name, local) && in_w(c->ns)) return c;
-  return nullptr;
-}
-
-// A w: attribute's value. `scratch` holds it only when the tree splits it over several nodes.
-std::optional<std::string_view> w_attr(const xmlNode* n, std::string_view local, std::string& scratch) {
-  if (!n) return std::nullopt;
-  for (const xmlAttr* a = n->properties; a; a = a->next) {
-    if (!name_equals(a->name, local) || !in_w(a->ns)) continue;
-    const xmlNode* c = a->children;
-    if (!c) return std::string_view();
-    if (!c->next && c->type == XML_TEXT_NODE)
-      return c->content ? std::string_view(reinterpret_cast<const char*>(c->content)) : std::string_view();
-    xmlChar* joined = xmlNodeListGetString(a->doc, a->children, 1);
-    scratch = joined ? reinterpret_cast<const char*>(joined) : "";
-    if (joined) xmlFree(joined);
-    return std::string_view(scratch);
-  }
-  return std::nullopt;
-}
+xml::AttrText w_attr(const xmlNode* n, std::string_view local) { return xml::attr(n, local, kW); }
 
 const xmlNode* run_rpr(Element run) { return w_child(run.node(), "rPr"); }
 
@@ -59,10 +29,11 @@ enum class OnOff { unset, on, off, invalid };
 OnOff read_on_off(const xmlNode* rpr, std::string_view name) {
   const xmlNode* e = w_child(rpr, name);
   if (!e) return OnOff::unset;
-  std::string scratch;
-  const auto v = w_attr(e, "val", scratch);
-  if (!v || *v == "true" || *v == "1" || *v == "on") return OnOff::on;
-  if (*v == "false" || *v == "0" || *v == "off") return OnOff::off;
+  const auto v = w_attr(e, "val");
+  if (!v) return OnOff::on;
+  const std::string_view value = v.view();
+  if (value == "true" || value == "1" || value == "on") return OnOff::on;
+  if (value == "false" || value == "0" || value == "off") return OnOff::off;
   return OnOff::invalid;
 }
 
@@ -78,11 +49,10 @@ enum class UnderlineRead { unset, kind, invalid };
 UnderlineRead read_underline(const xmlNode* rpr, std::string_view& kind) {
   const xmlNode* e = w_child(rpr, "u");
   if (!e) return UnderlineRead::unset;
-  std::string scratch;
-  const auto v = w_attr(e, "val", scratch);
+  const auto v = w_attr(e, "val");
   if (!v) return UnderlineRead::unset;
   for (std::string_view k : kUnderlineKinds)
-    if (*v == k) {
+    if (v.view() == k) {
       if (k == "none") return UnderlineRead::unset;
       kind = k;  // the table's own storage: the answer outlives the tree
       return UnderlineRead::kind;
@@ -91,10 +61,9 @@ UnderlineRead read_underline(const xmlNode* rpr, std::string_view& kind) {
 }
 
 std::optional<std::string> read_font(const xmlNode* rpr, std::string_view attribute) {
-  std::string scratch;
-  const auto v = w_attr(w_child(rpr, "rFonts"), attribute, scratch);
-  if (!v || v->empty()) return std::nullopt;
-  return std::string(*v);
+  const auto v = w_attr(w_child(rpr, "rFonts"), attribute);
+  if (!v || v.view().empty()) return std::nullopt;
+  return std::string(v.view());
 }
 
 struct ThemeColor {
@@ -117,15 +86,14 @@ bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 std::optional<std::string> read_color(const xmlNode* rpr) {
   const xmlNode* e = w_child(rpr, "color");
   if (!e) return std::nullopt;
-  std::string scratch;
-  if (const auto theme = w_attr(e, "themeColor", scratch)) {
+  if (const auto theme = w_attr(e, "themeColor")) {
     for (const auto& t : kThemeColors)
-      if (*theme == t.value) return std::string("主题色:") + t.text;
+      if (theme.view() == t.value) return std::string("主题色:") + t.text;
     return std::nullopt;
   }
-  const auto v = w_attr(e, "val", scratch);
-  if (!v || v->size() != 6) return std::nullopt;  // "auto", missing or malformed
-  std::string hex(*v);
+  const auto v = w_attr(e, "val");
+  if (!v || v.view().size() != 6) return std::nullopt;  // "auto", missing or malformed
+  std::string hex(v.view());
   for (char& c : hex) {
     if (!is_hex_digit(c)) return std::nullopt;
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
@@ -134,11 +102,10 @@ std::optional<std::string> read_color(const xmlNode* rpr) {
 }
 
 std::optional<double> read_size(const xmlNode* rpr) {
-  std::string scratch;
-  const auto v = w_attr(w_child(rpr, "sz"), "val", scratch);
-  if (!v || v->empty() || v->size() > 9) return std::nullopt;
+  const auto v = w_attr(w_child(rpr, "sz"), "val");
+  if (!v || v.view().empty() || v.view().size() > 9) return std::nullopt;
   long half_points = 0;
-  for (char c : *v) {
+  for (char c : v.view()) {
     if (c < '0' || c > '9') return std::nullopt;
     half_points = half_points * 10 + (c - '0');
   }
@@ -162,10 +129,9 @@ std::string run_excerpt(Element run) {
 
 [[noreturn]] void throw_unreadable(Element run, const xmlNode* rpr, std::string_view name,
                                    const char* expected) {
-  std::string scratch;
-  const auto v = w_attr(w_child(rpr, name), "val", scratch);
+  const auto v = w_attr(w_child(rpr, name), "val");
   throw Error("文档中文字「" + run_excerpt(run) + "」的格式无法读取：w:" + std::string(name) + " 的取值「" +
-              std::string(v.value_or("")) + "」不是" + expected + "。请用 Word 打开该文档另存后再检查");
+              std::string(v.view()) + "」不是" + expected + "。请用 Word 打开该文档另存后再检查");
 }
 
 constexpr const char* kOnOffValues = "有效的开关值（true、false、on、off、1、0）";
@@ -184,12 +150,11 @@ bool on_off_lookup(Element run, std::string_view name, const std::optional<bool>
 }  // namespace
 
 Element resolve_paragraph_style(const docx::Document& doc, Element paragraph) {
-  std::string scratch;
-  const auto id = w_attr(w_child(w_child(paragraph.node(), "pPr"), "pStyle"), "val", scratch);
+  const auto id = w_attr(w_child(w_child(paragraph.node(), "pPr"), "pStyle"), "val");
   if (id) {
     // A style without w:type is a paragraph style; a character or table style of that
     // identifier does not style paragraphs.
-    Element named = doc.style(*id);
+    Element named = doc.style(id.view());
     if (named && named.attr("type").value_or("paragraph") == "paragraph") return named;
   }
   return doc.default_paragraph_style();
