@@ -23,6 +23,7 @@ CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
 
   // Stop point B follows the character sweep; stop point C follows the line-spacing check.
   // The checks between them join as they are built.
+  _check_all_char_formats();  // decides itself which of checks 4, 6, 7, 8 and 13 run
   if (_should_abort()) return _abort_result();  // stop point B
   if (_should_abort()) return _abort_result();  // stop point C
 

@@ -72,6 +72,13 @@ class FormatChecker {
 
  private:
   long long count_characters() const;
+
+  // The character sweep's active checks, targets and buffers, for one call.
+  struct CharSweep;
+  // Checks 4, 6, 7, 8 and 13 on the runs of one paragraph, then its paragraph-level special
+  // formats. `prefix` heads every description ("" or "表格内"); `pi` is the body paragraph's
+  // index, -1 for a table-cell paragraph.
+  void _process_runs(CharSweep& sweep, docx::Element para, int page, const Text& prefix, int pi = -1);
 };
 
 // The excerpt shown for a finding: the hit with up to `radius` code points on either side,
