@@ -2,8 +2,11 @@
 // in one pass over every run: the body paragraphs, then the table cells. A check that is not
 // active makes none of its lookups; the paragraph's style is read once per paragraph and the
 // finding's excerpt once per run.
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -27,10 +30,15 @@ std::string whole_points(double points) {
   return buffer;
 }
 
-std::string one_decimal(double points) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f", points);
-  return buffer;
+// A measured size with exactly one decimal: 15.0, 10.5. Sizes come from whole half-points.
+Text one_decimal(double points) {
+  const long long tenths = std::llround(points * 10.0);
+  const long long magnitude = tenths < 0 ? -tenths : tenths;
+  Text out = from_utf8(std::to_string(magnitude / 10));
+  if (tenths < 0) out.insert(out.begin(), U'-');
+  out.push_back(U'.');
+  out.push_back(static_cast<char32_t>(U'0' + magnitude % 10));
+  return out;
 }
 
 bool contains_ascii_case_insensitive(std::string_view haystack, std::string_view lower_needle) {
@@ -74,6 +82,26 @@ struct FormatChecker::CharSweep {
   double target_size = 0;
   Text size_requirement;  // "磅，要求14磅（四号）"
   Text run_text;          // the current run's text, reused from run to run
+
+  struct Style {
+    ParagraphStyle level;
+    bool heading = false;
+  };
+  // Paragraph styles by the w:pStyle that names them ("" for none): each is read once.
+  std::map<std::string, Style, std::less<>> styles;
+
+  const Style& style_of(const docx::Document& doc, docx::Element para) {
+    const auto id = xml::attr(xml::child(xml::child(para.node(), "pPr", docx::kW), "pStyle", docx::kW), "val",
+                              docx::kW);
+    const std::string_view key = id.view();
+    auto it = styles.find(key);
+    if (it == styles.end()) {
+      Style style{read_paragraph_style(doc, para), false};
+      style.heading = is_heading_style(style.level.style);
+      it = styles.emplace(std::string(key), std::move(style)).first;
+    }
+    return it->second;
+  }
 };
 
 void FormatChecker::_check_all_char_formats() {
@@ -131,8 +159,9 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
     return *own_text;
   };
 
-  const ParagraphStyle style = read_paragraph_style(*doc, para);
-  const bool heading = sweep.font_size && is_heading_style(style.style);
+  const CharSweep::Style& paragraph_style = sweep.style_of(*doc, para);
+  const ParagraphStyle& style = paragraph_style.level;
+  const bool heading = paragraph_style.heading;
   Text& text = sweep.run_text;
 
   for (xmlNode* n = para.node()->children; n; n = n->next) {
@@ -145,34 +174,47 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
     std::optional<Text> excerpt;
     auto report = [&](int check_id, Text description) {
       if (!excerpt) excerpt = extract_context(paragraph_text(), text);
-      _add(check_id, page, *excerpt, prefix + description, true, text, pi);
+      _add(check_id, page, *excerpt, std::move(description), true, text, pi);
+    };
+    // A description begins with the location prefix; built in one allocation, only for a finding.
+    auto description = [&](std::initializer_list<TextView> pieces, std::string_view utf8 = {},
+                           std::initializer_list<TextView> tail = {}) {
+      Text d;
+      std::size_t size = prefix.size() + utf8.size();
+      for (TextView piece : pieces) size += piece.size();
+      for (TextView piece : tail) size += piece.size();
+      d.reserve(size);
+      d += prefix;
+      for (TextView piece : pieces) d += piece;
+      append_utf8(d, utf8);
+      for (TextView piece : tail) d += piece;
+      return d;
     };
 
     if (sweep.color) {
       const auto color = get_effective_color(run, style);
-      if (color && *color != "000000") report(4, kColor + from_utf8(*color) + kNotBlack);
+      if (color && *color != "000000") report(4, description({kColor}, *color, {kNotBlack}));
     }
     if (sweep.chinese_font && has_chinese(text)) {
       const auto font = get_effective_chinese_font(run, style);
       if (font && *font != config.chinese_font)
-        report(6, kChineseFont + from_utf8(*font) + kRequired + sweep.chinese_target + kClose);
+        report(6, description({kChineseFont}, *font, {kRequired, sweep.chinese_target, kClose}));
     }
     if (sweep.ascii_font && has_english_or_digit(text)) {
       const auto font = get_effective_ascii_font(run, style);
       if (font && *font != config.english_font)
-        report(7, kAsciiFont + from_utf8(*font) + kRequired + sweep.english_target + kClose);
+        report(7, description({kAsciiFont}, *font, {kRequired, sweep.english_target, kClose}));
     }
     if (sweep.font_size && !heading) {
       const auto size = get_effective_font_size(run, style);
       if (size && std::fabs(*size - sweep.target_size) > 0.5)
-        report(8, kSize + from_utf8(one_decimal(*size)) + sweep.size_requirement);
+        report(8, description({kSize, one_decimal(*size), sweep.size_requirement}));
     }
     if (sweep.extra) {
-      Text formats;
+      std::array<const Text*, 12> found{};
+      std::size_t count = 0;
       auto collect = [&](bool has, const Text& name) {
-        if (!has) return;
-        if (!formats.empty()) formats += kSeparator;
-        formats += name;
+        if (has) found[count++] = &name;
       };
       const VerticalAlign align = vertical_alignment(run);
       collect(get_effective_bold(run, style), kBold);
@@ -187,7 +229,19 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
       collect(has_ruby(run), kRuby);
       collect(has_circled_char(run), kCircled);
       collect(has_highlight(run), kHighlight);
-      if (!formats.empty()) report(13, kExtra + formats);
+      if (count > 0) {
+        std::size_t size = prefix.size() + kExtra.size();
+        for (std::size_t k = 0; k < count; ++k) size += kSeparator.size() + found[k]->size();
+        Text d;
+        d.reserve(size);
+        d += prefix;
+        d += kExtra;
+        for (std::size_t k = 0; k < count; ++k) {
+          if (k > 0) d += kSeparator;
+          d += *found[k];
+        }
+        report(13, std::move(d));
+      }
     }
   }
 
@@ -201,7 +255,12 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
     const Text content = full.find(record.base_text) != Text::npos
                              ? extract_context(full, record.base_text)
                              : extract_context(full, TextView(full).substr(0, 5));
-    _add(13, page, content, prefix + kExtra + *name, true, record.base_text, pi);
+    Text d;
+    d.reserve(prefix.size() + kExtra.size() + name->size());
+    d += prefix;
+    d += kExtra;
+    d += *name;
+    _add(13, page, content, std::move(d), true, record.base_text, pi);
   }
 }
 

@@ -1,32 +1,12 @@
 #include "engine/raw_xml.h"
 
 #include <cstring>
-#include <memory>
 
 namespace trv::xml {
-
-namespace {
-
-bool name_equals(const xmlChar* name, std::string_view local) {
-  if (!name) return false;
-  const auto* s = reinterpret_cast<const char*>(name);
-  // Compares at most local.size() + 1 bytes: no strlen over the whole name.
-  return std::strncmp(s, local.data(), local.size()) == 0 && s[local.size()] == '\0';
-}
 
 bool ns_equals(const xmlNs* ns, const char* uri) {
   if (!uri) return !ns || !ns->href;
   return ns && ns->href && std::strcmp(reinterpret_cast<const char*>(ns->href), uri) == 0;
-}
-
-}  // namespace
-
-bool has_local_name(const xmlNode* n, std::string_view local) {
-  return n && n->type == XML_ELEMENT_NODE && name_equals(n->name, local);
-}
-
-bool has_name(const xmlNode* n, std::string_view local, const char* ns) {
-  return has_local_name(n, local) && ns_equals(n->ns, ns);
 }
 
 const xmlNode* child(const xmlNode* parent, std::string_view local, const char* ns) {

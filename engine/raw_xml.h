@@ -10,10 +10,25 @@
 
 namespace trv::xml {
 
+// True when the NUL-terminated `name` equals `local`. Reads at most local.size() + 1 bytes.
+inline bool name_equals(const xmlChar* name, std::string_view local) {
+  if (!name) return false;
+  const auto* s = reinterpret_cast<const char*>(name);
+  for (char c : local)
+    if (*s++ != c) return false;
+  return *s == '\0';
+}
+
+bool ns_equals(const xmlNs* ns, const char* uri);
+
 // True when `n` is an element with this local name, in any namespace.
-bool has_local_name(const xmlNode* n, std::string_view local);
+inline bool has_local_name(const xmlNode* n, std::string_view local) {
+  return n && n->type == XML_ELEMENT_NODE && name_equals(n->name, local);
+}
 // True when `n` is an element with this local name in namespace `ns` (nullptr: no namespace).
-bool has_name(const xmlNode* n, std::string_view local, const char* ns);
+inline bool has_name(const xmlNode* n, std::string_view local, const char* ns) {
+  return has_local_name(n, local) && ns_equals(n->ns, ns);
+}
 
 // First child element with this local name in namespace `ns`; nullptr when there is none.
 const xmlNode* child(const xmlNode* parent, std::string_view local, const char* ns);
