@@ -1,11 +1,11 @@
 // Checks 4 (colour), 6 (Chinese font), 7 (Western font), 8 (font size) and 13 (extra formats)
 // in one pass over every run: the body paragraphs, then the table cells. A check that is not
-// active makes none of its lookups; the paragraph's style is read once per paragraph and the
-// finding's excerpt once per run.
+// active makes none of its lookups; each paragraph style is read once per document and a run's
+// excerpt once, at its first finding.
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
