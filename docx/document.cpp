@@ -110,8 +110,8 @@ Document::Document(const std::filesystem::path& path) : path_(path) {
     Element(xmlDocGetRootElement(styles_.get())).for_each_child([&](Element s) {
       if (!s.is("style")) return;
       if (auto id = s.attr("styleId")) styles_by_id_.emplace(*id, s);
-      if (!default_paragraph_style_ && s.attr("type").value_or("") == "paragraph" &&
-          is_true_flag(s.attr("default")))
+      // The last paragraph style marked default wins, as in Word.
+      if (s.attr("type").value_or("") == "paragraph" && is_true_flag(s.attr("default")))
         default_paragraph_style_ = s;
     });
   }

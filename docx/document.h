@@ -55,7 +55,7 @@ class Document {
 
   // A style by w:styleId; empty handle when there is none (or no styles part).
   Element style(std::string_view id) const;
-  // The paragraph style marked w:default; empty handle when there is none.
+  // The last paragraph style marked w:default; empty handle when there is none.
   Element default_paragraph_style() const { return default_paragraph_style_; }
   // Root of the styles part; empty handle when the package has none.
   Element styles_root() const;

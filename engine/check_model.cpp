@@ -31,8 +31,13 @@ const std::array<FontSizeName, 12> FONT_SIZE_MAP = {{
     {"三号", 16}, {"小三", 15}, {"四号", 14}, {"小四", 12}, {"五号", 10.5}, {"小五", 9},
 }};
 
-Text check_name(int id) {
-  return id >= 1 && id <= kCheckCount ? from_utf8(CHECK_ITEMS[static_cast<std::size_t>(id)]) : Text();
+const Text& check_name(int id) {
+  static const std::array<Text, kCheckCount + 1> names = [] {
+    std::array<Text, kCheckCount + 1> out;
+    for (std::size_t i = 1; i < out.size(); ++i) out[i] = from_utf8(CHECK_ITEMS[i]);
+    return out;
+  }();
+  return names[id >= 1 && id <= kCheckCount ? static_cast<std::size_t>(id) : 0];
 }
 
 const char* font_size_name(double points) {

@@ -18,8 +18,8 @@ inline constexpr int kCheckCount = 18;
 // Check number (1 to 18) to its name, UTF-8. Index 0 is unused.
 extern const std::array<const char*, kCheckCount + 1> CHECK_ITEMS;
 
-// Name of check `id` (1 to 18) as text.
-Text check_name(int id);
+// Name of check `id` (1 to 18) as text; empty for any other number.
+const Text& check_name(int id);
 
 struct FontSizeName {
   const char* name;  // UTF-8, e.g. "小四"

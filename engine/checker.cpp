@@ -29,9 +29,10 @@ CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
 
   CheckResult result;
   result.file_name = docx_path.filename().u8string();
-  result.violations = violations;
+  result.violations = std::move(violations);  // tens of thousands of findings on a large bid
   result.total_pages = total_pages;
   result.total_chars = total_chars;
+  violations.clear();
   return result;
 }
 
@@ -75,9 +76,10 @@ bool FormatChecker::_enabled(int check_id) const { return config.enabled_checks.
 
 bool FormatChecker::_should_abort() const { return should_stop && should_stop(); }
 
-CheckResult FormatChecker::_abort_result() const {
+CheckResult FormatChecker::_abort_result() {
   CheckResult result;
-  result.violations = violations;
+  result.violations = std::move(violations);
+  violations.clear();
   result.total_pages = total_pages;
   result.total_chars = total_chars;
   return result;

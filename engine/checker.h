@@ -28,7 +28,8 @@ class FormatChecker {
 
   // Opens the document and runs the enabled checks. Throws trv::Error when the document
   // cannot be opened; a failure inside a check ends the document the same way. After a
-  // stop request honoured at a stop point the result has an empty file_name.
+  // stop request honoured at a stop point the result has an empty file_name. The findings
+  // move into the result.
   CheckResult check(const std::filesystem::path& docx_path);
 
   CheckConfig config;
@@ -51,7 +52,8 @@ class FormatChecker {
             int para_index = -1);
   bool _enabled(int check_id) const;
   bool _should_abort() const;
-  CheckResult _abort_result() const;
+  // The result of a stopped check; the findings move into it.
+  CheckResult _abort_result();
   int _section_start_page(int section_index) const { return section_index + 1; }
 
   // The checks, in the driver's order.

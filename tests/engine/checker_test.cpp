@@ -141,6 +141,8 @@ TEST(Driver, DisabledCheckRecordsNothingAndCheckingTwiceStartsAfresh) {
   EXPECT_EQ(checker.check(path).violations.size(), 1u);
   EXPECT_EQ(checker.check(path).violations.size(), 1u);
   checker._add(2, 1, T("x"), T("y"));
+  EXPECT_TRUE(checker.violations.empty());
+  checker._add(1, 1, T("x"), T("y"));
   EXPECT_EQ(checker.violations.size(), 1u);
   EXPECT_EQ(checker._para_page(42), 0);
 }
