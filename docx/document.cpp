@@ -270,6 +270,42 @@ void append_run_text(Text& out, Element run) {
   });
 }
 
+namespace {
+// Code points that append_run_text would append, without building the text.
+std::size_t run_text_length(Element run) {
+  std::size_t n = 0;
+  run.for_each_child([&](Element c) {
+    if (c.ns() != kW) return;
+    const std::string_view name = c.local_name();
+    if (name == "t") {
+      for (xmlNode* t = c.node()->children; t; t = t->next)
+        if ((t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) && t->content)
+          n += utf8_length(reinterpret_cast<const char*>(t->content));
+    } else if (name == "tab" || name == "ptab" || name == "cr" || name == "noBreakHyphen") {
+      ++n;
+    } else if (name == "br") {
+      const auto type = c.attr("type");
+      n += !type || *type == "textWrapping";
+    }
+  });
+  return n;
+}
+}  // namespace
+
+std::size_t paragraph_text_length(Element paragraph) {
+  std::size_t n = 0;
+  paragraph.for_each_child([&](Element c) {
+    if (c.is("r")) {
+      n += run_text_length(c);
+    } else if (c.is("hyperlink")) {
+      c.for_each_child([&](Element r) {
+        if (r.is("r")) n += run_text_length(r);
+      });
+    }
+  });
+  return n;
+}
+
 Text run_text(Element run) {
   Text out;
   append_run_text(out, run);

@@ -114,5 +114,7 @@ Text run_text(Element run);
 void append_run_text(Text& out, Element run);
 // Text of a paragraph: its direct runs and the runs directly inside its w:hyperlink children.
 Text paragraph_text(Element paragraph);
+// paragraph_text(paragraph).size(), without building the text.
+std::size_t paragraph_text_length(Element paragraph);
 
 }  // namespace trv::docx

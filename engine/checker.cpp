@@ -43,7 +43,7 @@ long long FormatChecker::count_characters() const {
     for (const auto& row : table.rows)
       for (docx::Element cell : row.cells)
         for (docx::Element p : docx::paragraphs_of(cell))
-          n += static_cast<long long>(docx::paragraph_text(p).size());
+          n += static_cast<long long>(docx::paragraph_text_length(p));
   return n;
 }
 

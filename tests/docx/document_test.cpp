@@ -76,8 +76,10 @@ TEST(DocumentView, RunTextReadsTabsBreaksAndHyphens) {
   for (const auto& c : cases) body += p(std::string("<w:r>") + c.xml + "</w:r>");
   Document doc(write_docx(dir / "a.docx", body));
   ASSERT_EQ(doc.paragraphs().size(), std::size(cases));
-  for (std::size_t i = 0; i < std::size(cases); ++i)
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(to_utf8(doc.paragraph_texts()[i]), cases[i].text) << cases[i].xml;
+    EXPECT_EQ(paragraph_text_length(doc.paragraphs()[i]), doc.paragraph_texts()[i].size()) << cases[i].xml;
+  }
 }
 
 TEST(DocumentView, ParagraphTextIncludesHyperlinkRunsButNotFieldsOrControls) {
