@@ -1,0 +1,345 @@
+#include "output/mark_document.h"
+
+#include <unicode/uchar.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+#include "docx/error.h"
+#include "output/wml_edit.h"
+
+namespace trv {
+
+namespace fs = std::filesystem;
+using docx::Element;
+
+namespace {
+
+constexpr long long kIdRange = 100000;
+
+std::uint64_t fnv1a(const std::string& s) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// A file in the report folder that is removed unless it was renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(const fs::path& beside) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    path_ = beside.parent_path() /
+            fs::u8path("." + beside.filename().u8string() + "." + std::to_string(random()) + "-" +
+                       std::to_string(counter++) + ".tmp");
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    std::error_code ec;
+    if (!renamed_) fs::remove(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  // Replaces `target` by this file. False (and the file is removed later) on failure.
+  bool rename_to(const fs::path& target) {
+    std::error_code ec;
+    fs::rename(path_, target, ec);
+    renamed_ = !ec;
+    return renamed_;
+  }
+
+ private:
+  fs::path path_;
+  bool renamed_ = false;
+};
+
+// The source's access and modification times onto `to`. A file system that cannot take
+// them leaves the copy with its own times; the copy is no less usable.
+void copy_file_times(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+  std::error_code ec;
+  const auto when = fs::last_write_time(from, ec);
+  if (!ec) fs::last_write_time(to, when, ec);
+#else
+  struct stat st;
+  if (::stat(from.c_str(), &st) != 0) return;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+#endif
+}
+
+// Copies the source, contents and times, to `target` through a temporary file, so that
+// `target` is either the complete copy or what it was before. The source is only read.
+bool place_copy(const fs::path& source, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) return false;
+  TempFile temp(target);
+  if (!fs::copy_file(source, temp.path(), fs::copy_options::overwrite_existing, ec) || ec) return false;
+  copy_file_times(source, temp.path());
+  return temp.rename_to(target);
+}
+
+// A new empty paragraph at the end of the body, before the body's own section properties.
+Element append_body_paragraph(docx::Document& doc) {
+  Element root(xmlDocGetRootElement(doc.main_xml()));
+  Element body = root.child("body");
+  if (!body) body = wml::append_child(root, wml::make_w(root, "body"));
+  Element last;
+  for (Element e = body.first_child(); e; e = e.next_sibling()) last = e;
+  if (last && last.is("sectPr")) return wml::insert_before(last, wml::make_w(body, "p"));
+  return wml::append_child(body, wml::make_w(body, "p"));
+}
+
+// Roots of the main part and of every header and footer part the sections refer to. A header
+// or footer that cannot be read is left out: it holds no paragraph of the list.
+std::vector<Element> part_roots(const docx::Document& doc) {
+  std::vector<Element> roots{Element(xmlDocGetRootElement(doc.main_xml()))};
+  for (Element section : doc.sections())
+    section.for_each_child([&](Element ref) {
+      if (!ref.is("headerReference") && !ref.is("footerReference")) return;
+      const auto id = ref.attr("id", docx::kR);
+      if (!id) return;
+      try {
+        Element root = doc.header_footer(*id);
+        if (!root) return;
+        for (Element seen : roots)
+          if (seen == root) return;
+        roots.push_back(root);
+      } catch (const Error&) {
+      }
+    });
+  return roots;
+}
+
+// Removes the bookmarks of these names that the document already has (a document marked
+// before keeps its old _TRV_ bookmarks), each with the first later w:bookmarkEnd of its id.
+// True when something was removed.
+bool remove_bookmarks_named(Element root, const std::unordered_set<std::string>& names) {
+  std::vector<Element> marks;
+  root.walk([&](Element e) {
+    if (e.is("bookmarkStart") || e.is("bookmarkEnd")) marks.push_back(e);
+    return true;
+  });
+  std::vector<bool> removed(marks.size(), false);
+  bool changed = false;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (!marks[i].is("bookmarkStart") || !names.count(marks[i].attr("name").value_or(""))) continue;
+    const auto id = marks[i].attr("id");
+    removed[i] = true;
+    for (std::size_t j = i + 1; j < marks.size(); ++j)
+      if (!removed[j] && marks[j].is("bookmarkEnd") && marks[j].attr("id") == id) {
+        removed[j] = true;
+        break;
+      }
+  }
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    if (removed[i]) {
+      wml::remove(marks[i].node());
+      changed = true;
+    }
+  return changed;
+}
+
+}  // namespace
+
+Text _strip_white_space(TextView text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && u_isUWhiteSpace(static_cast<UChar32>(text[begin]))) ++begin;
+  while (end > begin && u_isUWhiteSpace(static_cast<UChar32>(text[end - 1]))) --end;
+  return Text(text.substr(begin, end - begin));
+}
+
+fs::path marked_copy_name(const fs::path& source) {
+  return fs::u8path(source.stem().u8string() + "_标记版" + source.extension().u8string());
+}
+
+std::string bookmark_name_for(std::size_t position) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%03zu", position);
+  return std::string("_TRV_") + digits;
+}
+
+// ---- Bookmark ids ------------------------------------------------------------------------
+
+void BookmarkIds::reserve_ids_in(Element root) {
+  root.walk([&](Element e) {
+    if (auto id = e.attr("id")) {
+      try {
+        std::size_t used = 0;
+        const long long value = std::stoll(*id, &used);
+        if (used == id->size()) used_.insert(value);
+      } catch (const std::exception&) {
+        // Not a number: it cannot clash with the decimal ids written here.
+      }
+    }
+    return true;
+  });
+}
+
+std::string BookmarkIds::id_for(const std::string& name) {
+  auto known = by_name_.find(name);
+  if (known != by_name_.end()) return std::to_string(known->second);
+  long long id = static_cast<long long>(fnv1a(name) % static_cast<std::uint64_t>(kIdRange));
+  if (used_.size() >= static_cast<std::size_t>(kIdRange)) {
+    id = kIdRange;
+    while (used_.count(id)) ++id;
+  } else {
+    while (used_.count(id)) id = (id + 1) % kIdRange;
+  }
+  used_.insert(id);
+  by_name_.emplace(name, id);
+  return std::to_string(id);
+}
+
+// ---- Paragraph list ----------------------------------------------------------------------
+
+MarkParagraphs::MarkParagraphs(std::vector<Element> paragraphs)
+    : paragraphs_(std::move(paragraphs)), texts_(paragraphs_.size()), text_known_(paragraphs_.size(), false) {}
+
+namespace {
+std::vector<Element> list_paragraphs(const docx::Document& doc) {
+  std::vector<Element> list = doc.paragraphs();
+  for (const auto& table : doc.tables())
+    for (const auto& row : table.rows)
+      for (Element cell : row.cells)
+        for (Element p : docx::paragraphs_of(cell)) list.push_back(p);
+  for (Element section : doc.sections())
+    for (const char* kind : {"headerReference", "footerReference"})
+      for (Element ref : section.children(kind)) {
+        if (ref.attr("type").value_or("default") != "default") continue;
+        if (auto id = ref.attr("id", docx::kR))
+          for (Element p : docx::paragraphs_of(doc.header_footer(*id))) list.push_back(p);
+        break;
+      }
+  return list;
+}
+}  // namespace
+
+MarkParagraphs::MarkParagraphs(const docx::Document& doc) : MarkParagraphs(list_paragraphs(doc)) {}
+
+const Text& MarkParagraphs::text(std::size_t i) {
+  if (!text_known_[i]) {
+    texts_[i] = docx::paragraph_text(paragraphs_[i]);
+    text_known_[i] = true;
+  }
+  return texts_[i];
+}
+
+std::optional<std::size_t> MarkParagraphs::first_containing(const Text& key) {
+  auto memo = first_containing_.find(key);
+  if (memo != first_containing_.end()) return memo->second;
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < paragraphs_.size() && !found; ++i)
+    if (text(i).find(key) != Text::npos) found = i;
+  first_containing_.emplace(key, found);
+  return found;
+}
+
+std::optional<std::size_t> MarkParagraphs::first_with_text() {
+  if (!first_with_text_) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < paragraphs_.size() && !found; ++i)
+      if (!text(i).empty()) found = i;
+    first_with_text_ = found;
+  }
+  return *first_with_text_;
+}
+
+void MarkParagraphs::text_changed(Element paragraph) {
+  for (std::size_t i = 0; i < paragraphs_.size(); ++i)
+    if (paragraphs_[i] == paragraph) text_known_[i] = false;
+  first_containing_.clear();
+  first_with_text_.reset();
+}
+
+std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs, TextView key, int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < paragraphs.size()) return static_cast<std::size_t>(index);
+  if (key.empty()) return std::nullopt;
+  const Text stripped = _strip_white_space(key);
+  if (!stripped.empty())
+    if (auto found = paragraphs.first_containing(stripped)) return found;
+  if (stripped.size() > 10) {
+    if (auto found = paragraphs.first_containing(stripped.substr(0, 10))) return found;
+    return paragraphs.first_containing(stripped.substr(stripped.size() - 10));
+  }
+  return std::nullopt;
+}
+
+// ---- The marked copy ---------------------------------------------------------------------
+
+std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs::path& output_dir,
+                                             std::vector<Violation>& violations, const StopTest& should_stop) {
+  if (violations.empty()) return std::nullopt;
+  const fs::path target = output_dir / marked_copy_name(docx_path);
+  if (!place_copy(docx_path, target)) return std::nullopt;
+
+  std::unique_ptr<docx::Document> doc;
+  try {
+    doc = std::make_unique<docx::Document>(target);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+
+  MarkParagraphs paragraphs(*doc);
+  std::vector<xmlDoc*> touched;
+  auto touch = [&](Element e) {
+    for (xmlDoc* d : touched)
+      if (d == e.node()->doc) return;
+    touched.push_back(e.node()->doc);
+  };
+
+  std::unordered_set<std::string> names;
+  for (std::size_t n = 1; n <= violations.size(); ++n) names.insert(bookmark_name_for(n));
+  BookmarkIds ids;
+  for (Element root : part_roots(*doc)) {
+    if (remove_bookmarks_named(root, names)) touch(root);
+    ids.reserve_ids_in(root);
+  }
+
+  for (std::size_t n = 0; n < violations.size(); ++n) {
+    if (should_stop && should_stop()) return std::nullopt;
+    Violation& v = violations[n];
+    v.bookmark_name = bookmark_name_for(n + 1);
+    const Text key = v.keyword.empty() ? _strip_white_space(v.content) : v.keyword;
+
+    auto found = _find_paragraph_by_keyword(paragraphs, key, v.paragraph_index);
+    if (!found) found = _find_paragraph_by_keyword(paragraphs, v.content, -1);
+    if (!found) found = paragraphs.first_with_text();
+    if (!found && paragraphs.size() > 0) found = 0;
+    const Element paragraph = found ? paragraphs.at(*found) : append_body_paragraph(*doc);
+
+    bool note_added = false;
+    if (v.is_text_violation && !key.empty()) {
+      if (!_highlight_text_in_paragraph(paragraph, key, v.bookmark_name, ids))
+        note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
+    } else {
+      note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
+    }
+    if (note_added) paragraphs.text_changed(paragraph);
+    touch(paragraph);
+  }
+
+  for (xmlDoc* d : touched) doc->mark_changed(Element(xmlDocGetRootElement(d)));
+  TempFile marked(target);
+  try {
+    doc->save(marked.path());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  doc.reset();  // the copy's archive is closed before it is replaced
+  if (!marked.rename_to(target)) return std::nullopt;
+  return target;
+}
+
+}  // namespace trv

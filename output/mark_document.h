@@ -1,0 +1,126 @@
+// The marked copy: a copy of the checked .docx in the report folder in which the place of
+// every finding is red on yellow and carries a hidden bookmark (_TRV_001, _TRV_002 …) that the
+// user reaches with Word's Go To. The user's document is only ever read.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "docx/document.h"
+#include "docx/text.h"
+#include "docx/xml.h"
+#include "engine/check_model.h"
+#include "engine/checker.h"
+
+namespace trv {
+
+// Copies `docx_path` to "{base}_标记版{ext}" in `output_dir` (replacing a file of that name),
+// marks every finding in the engine's order and returns the copy's path. Sets bookmark_name
+// on each finding it reaches, also when it then gives up.
+//
+// Returns std::nullopt, and writes nothing, when there are no findings. Returns std::nullopt
+// with the copy left as copied (unmarked) when the source cannot be copied or opened, when
+// `should_stop` answers true before a finding, or when the marked document cannot be saved.
+// Either file the folder receives is complete: each is written under a temporary name and
+// renamed. Throws trv::Error when a part the marks need (the main part, a default header or
+// footer) cannot be read.
+std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem::path& docx_path,
+                                                          const std::filesystem::path& output_dir,
+                                                          std::vector<Violation>& violations,
+                                                          const StopTest& should_stop = {});
+
+// "{base}_标记版{ext}": the source's file name with its last extension kept as it is.
+std::filesystem::path marked_copy_name(const std::filesystem::path& source);
+
+// "_TRV_" and the 1-based position with at least three digits: _TRV_001, _TRV_1000.
+std::string bookmark_name_for(std::size_t position);
+
+// ---- Steps of generate_marked_copy, open to the tests ----------------------------------
+
+// `text` without Unicode white space (U+3000 included) at either end.
+Text _strip_white_space(TextView text);
+
+// Bookmark ids of one document. A name's id comes from a hash of the name, modulo 100000;
+// when that number is held by another name or by an id already in the document, the next
+// free number is taken, so ids stay unique. The same name always gets the same id.
+class BookmarkIds {
+ public:
+  // Takes note of every w:id attribute in the part that holds `root`.
+  void reserve_ids_in(docx::Element root);
+  std::string id_for(const std::string& name);
+
+ private:
+  std::unordered_set<long long> used_;
+  std::unordered_map<std::string, long long> by_name_;
+};
+
+// The paragraphs a finding can land in, built once: the body's paragraphs (so a finding's
+// paragraph_index selects its paragraph), then the paragraphs of every body table cell, row by
+// row, a merged cell at every grid position it covers, then the paragraphs of each section's
+// default header and default footer. Texts are read once and cached.
+class MarkParagraphs {
+ public:
+  // Throws trv::Error when a default header or footer part is not well-formed.
+  explicit MarkParagraphs(const docx::Document& doc);
+  explicit MarkParagraphs(std::vector<docx::Element> paragraphs);
+
+  std::size_t size() const { return paragraphs_.size(); }
+  docx::Element at(std::size_t i) const { return paragraphs_[i]; }
+  // The engine's text of the paragraph (its runs and those of its hyperlinks).
+  const Text& text(std::size_t i);
+  // First paragraph whose text contains `key` (non-empty).
+  std::optional<std::size_t> first_containing(const Text& key);
+  // First paragraph whose text is not empty.
+  std::optional<std::size_t> first_with_text();
+  // To be called after the text of `paragraph` changed (a note was appended to it).
+  void text_changed(docx::Element paragraph);
+
+ private:
+  std::vector<docx::Element> paragraphs_;
+  std::vector<Text> texts_;
+  std::vector<bool> text_known_;
+  std::unordered_map<Text, std::optional<std::size_t>> first_containing_;
+  std::optional<std::optional<std::size_t>> first_with_text_;
+};
+
+// The paragraph for a finding: the one at `index` when it is within the list; otherwise the
+// first whose text contains the key stripped of white space, then, for a stripped key longer
+// than 10 characters, the first containing its first 10, then its last 10 characters.
+std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs, TextView key, int index);
+
+// Marks every occurrence of `keyword` (stripped of white space) in the texts of the
+// paragraph's direct runs, splitting runs so that exactly the occurrence is marked, and, when
+// `bookmark_name` is not empty, gives the paragraph that bookmark — unless the keyword does not
+// occur at all. True when at least one run or piece was marked.
+bool _highlight_text_in_paragraph(docx::Element paragraph, TextView keyword, const std::string& bookmark_name,
+                                  BookmarkIds& ids);
+
+// Splits a run at a position of its text (the text the engine reads: w:t, tabs, breaks …) into
+// two runs with the run's properties, in place. Content beside the text (tabs, breaks, several
+// w:t, drawings, field characters) goes whole to the side of the position where it stands;
+// nothing is lost or duplicated. Refused (std::nullopt, nothing changed) when the run has no
+// w:t or the position is not strictly inside the text.
+std::optional<std::pair<docx::Element, docx::Element>> _split_run(docx::Element run, std::size_t position);
+
+// Red text (w:color FF0000, any theme colour dropped) on a yellow highlight (the only
+// w:highlight of the run).
+void _mark_run(docx::Element run);
+
+// Marks every direct run of the paragraph; a paragraph without runs gets the red 9-point note
+// " 【{check_name}】" instead. Then gives it the bookmark. A failure ends the marking of this
+// paragraph quietly. True when a note was appended (the paragraph's text changed).
+bool _mark_paragraph(docx::Element paragraph, const std::string& bookmark_name, TextView check_name,
+                     BookmarkIds& ids);
+
+// One bookmark of this name spanning the whole paragraph: an earlier one of the same name in
+// the paragraph is removed, the start goes right after w:pPr, the end last. A failure leaves the
+// paragraph without the bookmark.
+void _insert_bookmark(docx::Element paragraph, const std::string& name, BookmarkIds& ids);
+
+}  // namespace trv

@@ -1,0 +1,171 @@
+// Marking inside a paragraph: splitting runs, red-on-yellow runs, the note run and bookmarks.
+#include <exception>
+
+#include "output/mark_document.h"
+#include "output/wml_edit.h"
+
+namespace trv {
+
+namespace {
+
+using docx::Element;
+
+bool is_w(const xmlNode* n, const char* local) { return docx::node_is(n, local); }
+
+// How many code points a child of a run adds to the run's text, the way run_text reads it.
+std::size_t text_length_of(const xmlNode* n) {
+  if (n->type != XML_ELEMENT_NODE) return 0;
+  if (is_w(n, "t")) return wml::t_text(Element(const_cast<xmlNode*>(n))).size();
+  if (is_w(n, "tab") || is_w(n, "ptab") || is_w(n, "cr") || is_w(n, "noBreakHyphen")) return 1;
+  if (is_w(n, "br")) {
+    const auto type = Element(const_cast<xmlNode*>(n)).attr("type");
+    return !type || *type == "textWrapping" ? 1 : 0;
+  }
+  return 0;
+}
+
+const char32_t* const kNoteOpen = U" 【";
+const char32_t* const kNoteClose = U"】";
+
+}  // namespace
+
+std::optional<std::pair<Element, Element>> _split_run(Element run, std::size_t position) {
+  if (!run || !run.child("t")) return std::nullopt;
+  const std::size_t length = docx::run_text(run).size();
+  if (position == 0 || position >= length) return std::nullopt;
+
+  // The second piece starts as a full copy; then each child stays in exactly one piece, by the
+  // position where it stands, and the one w:t that straddles the position is cut in two.
+  // Content without text (a drawing, a field character) at the position goes with the text
+  // after it.
+  wml::NodePtr copy = wml::clone_for(run, run.parent());
+  xmlNode* a = run.node()->children;
+  xmlNode* b = copy->children;
+  std::size_t offset = 0;
+  while (a && b) {
+    xmlNode* next_a = a->next;
+    xmlNode* next_b = b->next;
+    if (!is_w(a, "rPr")) {
+      const std::size_t len = text_length_of(a);
+      if (len == 0 ? offset < position : offset + len <= position) {
+        wml::remove(b);
+      } else if (offset >= position) {
+        wml::remove(a);
+      } else {
+        const Text text = wml::t_text(Element(a));
+        const std::size_t cut = position - offset;
+        wml::set_t_text(Element(a), TextView(text).substr(0, cut));
+        wml::set_t_text(Element(b), TextView(text).substr(cut));
+      }
+      offset += len;
+    }
+    a = next_a;
+    b = next_b;
+  }
+  Element second = wml::insert_after(run, std::move(copy));
+  return std::make_pair(run, second);
+}
+
+void _mark_run(Element run) {
+  Element rpr = wml::run_properties(run);
+  wml::set_run_property(rpr, "color", "FF0000");
+  wml::set_run_property(rpr, "highlight", "yellow");
+}
+
+bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std::string& bookmark_name,
+                                  BookmarkIds& ids) {
+  if (keyword.empty() || docx::paragraph_text(paragraph).empty()) return false;
+  const Text key = _strip_white_space(keyword);
+  if (key.empty()) return false;
+
+  Text joined;
+  for (Element run : docx::runs_of(paragraph)) docx::append_run_text(joined, run);
+  if (joined.find(key) == Text::npos) return false;
+
+  bool marked = false;
+  for (std::size_t found = joined.find(key); found != Text::npos; found = joined.find(key, found + key.size())) {
+    const std::size_t start = found, end = found + key.size();
+    // Splits keep the joined text as it is, so the positions stay valid; the runs are taken
+    // anew for each occurrence because the previous one may have split them.
+    std::size_t rs = 0;
+    for (Element run : docx::runs_of(paragraph)) {
+      const std::size_t re = rs + docx::run_text(run).size();
+      if (rs >= start && re <= end) {
+        _mark_run(run);
+        marked = true;
+      } else if (rs < start && re > end) {
+        if (auto outer = _split_run(run, end - rs))
+          if (auto inner = _split_run(outer->first, start - rs)) {
+            _mark_run(inner->second);
+            marked = true;
+          }
+        break;
+      } else if (rs < end && end < re) {
+        if (auto pieces = _split_run(run, end - rs)) {
+          _mark_run(pieces->first);
+          marked = true;
+        }
+        break;
+      } else if (rs < start && start < re) {
+        if (auto pieces = _split_run(run, start - rs)) {
+          _mark_run(pieces->second);
+          marked = true;
+        }
+      }
+      rs = re;
+    }
+  }
+  if (!bookmark_name.empty()) _insert_bookmark(paragraph, bookmark_name, ids);
+  return marked;
+}
+
+bool _mark_paragraph(Element paragraph, const std::string& bookmark_name, TextView check_name,
+                     BookmarkIds& ids) {
+  bool note = false;
+  try {
+    const auto runs = docx::runs_of(paragraph);
+    for (Element run : runs) _mark_run(run);
+    if (runs.empty()) {
+      // Built in place: new elements find the part's namespace declarations through their parents.
+      Element run = wml::append_child(paragraph, wml::make_w(paragraph, "r"));
+      note = true;
+      Element rpr = wml::append_child(run, wml::make_w(paragraph, "rPr"));
+      wml::set_run_property(rpr, "color", "FF0000");
+      wml::set_run_property(rpr, "sz", "18");
+      wml::append_child(run, wml::make_t(paragraph, Text(kNoteOpen) + Text(check_name) + kNoteClose));
+    }
+    _insert_bookmark(paragraph, bookmark_name, ids);
+  } catch (const std::exception&) {
+    // The finding still counts as handled; the report keeps its bookmark name.
+  }
+  return note;
+}
+
+void _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& ids) {
+  try {
+    for (Element start : paragraph.children("bookmarkStart")) {
+      if (start.attr("name") != name) continue;
+      const auto id = start.attr("id");
+      wml::remove(start.node());
+      for (Element end : paragraph.children("bookmarkEnd"))
+        if (end.attr("id") == id) {
+          wml::remove(end.node());
+          break;
+        }
+    }
+    const std::string id = ids.id_for(name);
+    wml::NodePtr start = wml::make_w(paragraph, "bookmarkStart");
+    wml::set_w_attr(Element(start.get()), "id", id);
+    wml::set_w_attr(Element(start.get()), "name", name);
+    wml::NodePtr end = wml::make_w(paragraph, "bookmarkEnd");
+    wml::set_w_attr(Element(end.get()), "id", id);
+
+    if (Element ppr = paragraph.child("pPr")) wml::insert_after(ppr, std::move(start));
+    else wml::prepend_child(paragraph, std::move(start));
+    wml::append_child(paragraph, std::move(end));
+  } catch (const std::exception&) {
+    // The paragraph stays marked, without a bookmark.
+  }
+}
+
+}  // namespace trv

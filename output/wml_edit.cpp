@@ -1,0 +1,147 @@
+#include "output/wml_edit.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "docx/error.h"
+
+namespace trv::wml {
+
+namespace {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+xmlNs* w_namespace(docx::Element context) {
+  xmlNode* node = context.node();
+  // A w: element carries the declaration it uses, also before it is placed in a tree.
+  if (node && node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char*>(node->ns->href), docx::kW) == 0)
+    return node->ns;
+  xmlNs* ns = node ? xmlSearchNsByHref(node->doc, node, X(docx::kW)) : nullptr;
+  if (!ns) throw Error("无法生成标记版文档：文档部分未声明 WordprocessingML 命名空间");
+  return ns;
+}
+
+// Children of w:rPr in schema order (EG_RPrBase); anything else (w:rPrChange, extensions of
+// later Word versions) stays after them.
+constexpr std::array<std::string_view, 39> kRunPropertyOrder = {
+    "rStyle", "rFonts", "b",        "bCs",       "i",          "iCs",      "caps",    "smallCaps",
+    "strike", "dstrike", "outline", "shadow",    "emboss",     "imprint",  "noProof", "snapToGrid",
+    "vanish", "webHidden", "color", "spacing",   "w",          "kern",     "position", "sz",
+    "szCs",   "highlight", "u",     "effect",    "bdr",        "shd",      "fitText", "vertAlign",
+    "rtl",    "cs",        "em",    "lang",      "eastAsianLayout", "specVanish", "oMath",
+};
+
+std::size_t rank_of(const xmlNode* n) {
+  const std::size_t last = kRunPropertyOrder.size();
+  if (n->type != XML_ELEMENT_NODE || !n->ns || !n->ns->href ||
+      std::strcmp(reinterpret_cast<const char*>(n->ns->href), docx::kW) != 0)
+    return last;
+  const std::string_view name(reinterpret_cast<const char*>(n->name));
+  for (std::size_t i = 0; i < last; ++i)
+    if (kRunPropertyOrder[i] == name) return i;
+  return last;
+}
+
+}  // namespace
+
+NodePtr make_w(docx::Element context, const char* local) {
+  xmlNs* ns = w_namespace(context);
+  NodePtr node(xmlNewDocNode(context.node()->doc, ns, X(local), nullptr));
+  if (!node) throw Error("内存不足，无法生成标记版文档");
+  return node;
+}
+
+NodePtr clone_for(docx::Element source, docx::Element new_parent) {
+  xmlNode* copy = nullptr;
+  if (xmlDOMWrapCloneNode(nullptr, source.node()->doc, source.node(), &copy, new_parent.node()->doc,
+                          new_parent.node(), 1, 0) != 0 ||
+      !copy) {
+    if (copy) xmlFreeNode(copy);
+    throw Error("无法生成标记版文档：复制文档元素失败");
+  }
+  return NodePtr(copy);
+}
+
+void set_w_attr(docx::Element e, const char* local, const std::string& value) {
+  if (!xmlSetNsProp(e.node(), w_namespace(e), X(local), X(value.c_str())))
+    throw Error("内存不足，无法生成标记版文档");
+}
+
+docx::Element append_child(docx::Element parent, NodePtr child) {
+  xmlNode* n = child.release();
+  xmlAddChild(parent.node(), n);
+  return docx::Element(n);
+}
+
+docx::Element prepend_child(docx::Element parent, NodePtr child) {
+  xmlNode* first = parent.node()->children;
+  if (!first) return append_child(parent, std::move(child));
+  xmlNode* n = child.release();
+  xmlAddPrevSibling(first, n);
+  return docx::Element(n);
+}
+
+docx::Element insert_after(docx::Element anchor, NodePtr node) {
+  xmlNode* n = node.release();
+  xmlAddNextSibling(anchor.node(), n);
+  return docx::Element(n);
+}
+
+docx::Element insert_before(docx::Element anchor, NodePtr node) {
+  xmlNode* n = node.release();
+  xmlAddPrevSibling(anchor.node(), n);
+  return docx::Element(n);
+}
+
+void remove(xmlNode* node) {
+  if (!node) return;
+  xmlUnlinkNode(node);
+  xmlFreeNode(node);
+}
+
+Text t_text(docx::Element t) {
+  Text out;
+  if (!t) return out;
+  for (xmlNode* c = t.node()->children; c; c = c->next)
+    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+      append_utf8(out, reinterpret_cast<const char*>(c->content));
+  return out;
+}
+
+void set_t_text(docx::Element t, TextView text) {
+  xmlNode* node = t.node();
+  while (node->children) remove(node->children);
+  const std::string utf8 = to_utf8(text);
+  // A text node is written escaped on output; its content is never read as markup.
+  xmlNode* content = xmlNewDocTextLen(node->doc, X(utf8.c_str()), static_cast<int>(utf8.size()));
+  if (!content) throw Error("内存不足，无法生成标记版文档");
+  xmlAddChild(node, content);
+  xmlNodeSetSpacePreserve(node, 1);
+}
+
+NodePtr make_t(docx::Element context, TextView text) {
+  NodePtr t = make_w(context, "t");
+  set_t_text(docx::Element(t.get()), text);
+  return t;
+}
+
+docx::Element run_properties(docx::Element run) {
+  if (docx::Element rpr = run.child("rPr")) return rpr;
+  return prepend_child(run, make_w(run, "rPr"));
+}
+
+void set_run_property(docx::Element rpr, const char* local, const std::string& value) {
+  for (docx::Element old : rpr.children(local)) remove(old.node());
+  NodePtr property = make_w(rpr, local);
+  set_w_attr(docx::Element(property.get()), "val", value);
+  const std::size_t rank = rank_of(property.get());
+  for (xmlNode* c = rpr.node()->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && rank_of(c) > rank) {
+      insert_before(docx::Element(c), std::move(property));
+      return;
+    }
+  append_child(rpr, std::move(property));
+}
+
+}  // namespace trv::wml

@@ -1,0 +1,53 @@
+// Small edits of WordprocessingML trees for the writers: creating w: elements in the part
+// that holds a given element, placing and removing them, and run properties in the order
+// that Word's schema requires (Word refuses some documents whose w:rPr children are out of
+// order; LibreOffice does not care).
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+
+#include "docx/text.h"
+#include "docx/xml.h"
+
+namespace trv::wml {
+
+struct NodeFree {
+  void operator()(xmlNode* n) const noexcept { xmlFreeNode(n); }
+};
+// A node not (yet) in a tree; freed unless handed to one of the placing functions below.
+using NodePtr = std::unique_ptr<xmlNode, NodeFree>;
+
+// A new w:{local} element for the part that holds `context`, using the prefix that the part
+// declares for WordprocessingML. Throws trv::Error when the part does not declare it.
+NodePtr make_w(docx::Element context, const char* local);
+// A deep copy of `source` ready to be placed under `new_parent` (same part): namespace
+// references resolve against the declarations in scope there, so no declaration is repeated.
+NodePtr clone_for(docx::Element source, docx::Element new_parent);
+
+// Sets (or replaces) the attribute w:{local}.
+void set_w_attr(docx::Element e, const char* local, const std::string& value);
+
+docx::Element append_child(docx::Element parent, NodePtr child);
+docx::Element prepend_child(docx::Element parent, NodePtr child);
+docx::Element insert_after(docx::Element anchor, NodePtr node);
+docx::Element insert_before(docx::Element anchor, NodePtr node);
+// Unlinks and frees.
+void remove(xmlNode* node);
+
+// The text of a w:t (its text and CDATA children).
+Text t_text(docx::Element t);
+// Replaces the content of a w:t by `text`, taken literally, and marks it xml:space="preserve".
+void set_t_text(docx::Element t, TextView text);
+// A new w:t holding `text` literally, xml:space="preserve".
+NodePtr make_t(docx::Element context, TextView text);
+
+// Sets w:{local} w:val="{value}" in a w:rPr: every child of that name is removed and one new
+// child is placed where the schema orders it.
+void set_run_property(docx::Element rpr, const char* local, const std::string& value);
+// The run's w:rPr, created as its first child when missing.
+docx::Element run_properties(docx::Element run);
+
+}  // namespace trv::wml
