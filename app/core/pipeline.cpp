@@ -6,6 +6,7 @@
 #include "docx/error.h"
 #include "office/doc_converter.h"
 #include "office/page_locator.h"
+#include "output/mark_document.h"
 
 namespace trv {
 
@@ -94,6 +95,13 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     std::error_code ec;
     fs::create_directories(report_dir, ec);
     if (ec) throw Error("无法创建检查报告文件夹：" + report_dir.u8string(), ec.message());
+
+    // Absent after a stop: the copy then stays unmarked and the report offers no link to it.
+    if (options.marked_copy && !outcome.result.violations.empty()) {
+      status("正在生成标记版文档：" + name);
+      outcome.marked_copy =
+          generate_marked_copy(docx_path, report_dir, outcome.result.violations, hooks.should_stop);
+    }
 
     phase(0.8);
     status("正在生成检查报告：" + name);
