@@ -1,7 +1,5 @@
 #include "output/mark_document.h"
 
-#include <unicode/uchar.h>
-
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -14,6 +12,7 @@
 #endif
 
 #include "docx/error.h"
+#include "engine/text_helpers.h"
 #include "output/wml_edit.h"
 
 namespace trv {
@@ -122,12 +121,14 @@ std::vector<Element> part_roots(const docx::Document& doc) {
   return roots;
 }
 
-// Removes the bookmarks of these names that the document already has (a document marked
-// before keeps its old _TRV_ bookmarks), each with the first later w:bookmarkEnd of its id.
-// True when something was removed.
-bool remove_bookmarks_named(Element root, const std::unordered_set<std::string>& names) {
+// One walk over a part: every w:id in it is reserved, and the bookmarks of these names that
+// it already has are removed (a document marked before keeps its old _TRV_ bookmarks), each
+// with the first later w:bookmarkEnd of its id. True when something was removed.
+bool reserve_ids_and_remove_bookmarks(Element root, const std::unordered_set<std::string>& names,
+                                      BookmarkIds& ids) {
   std::vector<Element> marks;
   root.walk([&](Element e) {
+    if (auto id = e.attr("id")) ids.reserve_id(*id);
     if (e.is("bookmarkStart") || e.is("bookmarkEnd")) marks.push_back(e);
     return true;
   });
@@ -153,13 +154,6 @@ bool remove_bookmarks_named(Element root, const std::unordered_set<std::string>&
 
 }  // namespace
 
-Text _strip_white_space(TextView text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && u_isUWhiteSpace(static_cast<UChar32>(text[begin]))) ++begin;
-  while (end > begin && u_isUWhiteSpace(static_cast<UChar32>(text[end - 1]))) --end;
-  return Text(text.substr(begin, end - begin));
-}
-
 fs::path marked_copy_name(const fs::path& source) {
   return fs::u8path(source.stem().u8string() + "_标记版" + source.extension().u8string());
 }
@@ -174,17 +168,19 @@ std::string bookmark_name_for(std::size_t position) {
 
 void BookmarkIds::reserve_ids_in(Element root) {
   root.walk([&](Element e) {
-    if (auto id = e.attr("id")) {
-      try {
-        std::size_t used = 0;
-        const long long value = std::stoll(*id, &used);
-        if (used == id->size()) used_.insert(value);
-      } catch (const std::exception&) {
-        // Not a number: it cannot clash with the decimal ids written here.
-      }
-    }
+    if (auto id = e.attr("id")) reserve_id(*id);
     return true;
   });
+}
+
+void BookmarkIds::reserve_id(const std::string& id) {
+  try {
+    std::size_t used = 0;
+    const long long value = std::stoll(id, &used);
+    if (used == id.size()) used_.insert(value);
+  } catch (const std::exception&) {
+    // Not a number: it cannot clash with the decimal ids written here.
+  }
 }
 
 std::string BookmarkIds::id_for(const std::string& name) {
@@ -205,7 +201,24 @@ std::string BookmarkIds::id_for(const std::string& name) {
 // ---- Paragraph list ----------------------------------------------------------------------
 
 MarkParagraphs::MarkParagraphs(std::vector<Element> paragraphs)
-    : paragraphs_(std::move(paragraphs)), texts_(paragraphs_.size()), text_known_(paragraphs_.size(), false) {}
+    : paragraphs_(std::move(paragraphs)),
+      texts_(paragraphs_.size()),
+      signatures_(paragraphs_.size()),
+      text_known_(paragraphs_.size(), false) {}
+
+MarkParagraphs::Signature MarkParagraphs::signature_of(TextView text) {
+  Signature bits{};
+  auto set = [&](std::uint64_t value) {
+    const std::uint64_t bit = (value * 0x9E3779B97F4A7C15ull) >> 55;  // 9 bits: 0 to 511
+    bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    set(text[i]);
+    // Code points stay below 2^21, so a pair never collides with a single character.
+    if (i + 1 < text.size()) set((std::uint64_t{text[i]} << 21 | text[i + 1]) + (std::uint64_t{1} << 42));
+  }
+  return bits;
+}
 
 namespace {
 std::vector<Element> list_paragraphs(const docx::Document& doc) {
@@ -231,6 +244,7 @@ MarkParagraphs::MarkParagraphs(const docx::Document& doc) : MarkParagraphs(list_
 const Text& MarkParagraphs::text(std::size_t i) {
   if (!text_known_[i]) {
     texts_[i] = docx::paragraph_text(paragraphs_[i]);
+    signatures_[i] = signature_of(texts_[i]);
     text_known_[i] = true;
   }
   return texts_[i];
@@ -239,9 +253,17 @@ const Text& MarkParagraphs::text(std::size_t i) {
 std::optional<std::size_t> MarkParagraphs::first_containing(const Text& key) {
   auto memo = first_containing_.find(key);
   if (memo != first_containing_.end()) return memo->second;
+  const Signature wanted = signature_of(key);
+  auto may_contain = [&](std::size_t i) {
+    for (std::size_t w = 0; w < wanted.size(); ++w)
+      if ((signatures_[i][w] & wanted[w]) != wanted[w]) return false;
+    return true;
+  };
   std::optional<std::size_t> found;
-  for (std::size_t i = 0; i < paragraphs_.size() && !found; ++i)
-    if (text(i).find(key) != Text::npos) found = i;
+  for (std::size_t i = 0; i < paragraphs_.size() && !found; ++i) {
+    const Text& candidate = text(i);
+    if (may_contain(i) && candidate.find(key) != Text::npos) found = i;
+  }
   first_containing_.emplace(key, found);
   return found;
 }
@@ -266,7 +288,7 @@ void MarkParagraphs::text_changed(Element paragraph) {
 std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs, TextView key, int index) {
   if (index >= 0 && static_cast<std::size_t>(index) < paragraphs.size()) return static_cast<std::size_t>(index);
   if (key.empty()) return std::nullopt;
-  const Text stripped = _strip_white_space(key);
+  const Text stripped = strip(key);
   if (!stripped.empty())
     if (auto found = paragraphs.first_containing(stripped)) return found;
   if (stripped.size() > 10) {
@@ -278,20 +300,13 @@ std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs
 
 // ---- The marked copy ---------------------------------------------------------------------
 
-std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs::path& output_dir,
-                                             std::vector<Violation>& violations, const StopTest& should_stop) {
-  if (violations.empty()) return std::nullopt;
-  const fs::path target = output_dir / marked_copy_name(docx_path);
-  if (!place_copy(docx_path, target)) return std::nullopt;
+namespace {
 
-  std::unique_ptr<docx::Document> doc;
-  try {
-    doc = std::make_unique<docx::Document>(target);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-
-  MarkParagraphs paragraphs(*doc);
+// Marks every finding in `doc` and saves it as a new package at `saved`. False, with nothing
+// saved, after a stop request or when the package cannot be written.
+bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation>& violations,
+               const StopTest& should_stop) {
+  MarkParagraphs paragraphs(doc);
   std::vector<xmlDoc*> touched;
   auto touch = [&](Element e) {
     for (xmlDoc* d : touched)
@@ -302,27 +317,32 @@ std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs
   std::unordered_set<std::string> names;
   for (std::size_t n = 1; n <= violations.size(); ++n) names.insert(bookmark_name_for(n));
   BookmarkIds ids;
-  for (Element root : part_roots(*doc)) {
-    if (remove_bookmarks_named(root, names)) touch(root);
-    ids.reserve_ids_in(root);
+  for (Element root : part_roots(doc)) {
+    if (reserve_ids_and_remove_bookmarks(root, names, ids)) touch(root);
   }
+  ids.assume_names_absent();
+  // Keys already marked in a paragraph: marking the same key there again changes nothing (its
+  // occurrences are whole red runs by now), so only the bookmark is added.
+  std::unordered_map<xmlNode*, std::unordered_set<Text>> marked_keys;
 
   for (std::size_t n = 0; n < violations.size(); ++n) {
-    if (should_stop && should_stop()) return std::nullopt;
+    if (should_stop && should_stop()) return false;
     Violation& v = violations[n];
     v.bookmark_name = bookmark_name_for(n + 1);
-    const Text key = v.keyword.empty() ? _strip_white_space(v.content) : v.keyword;
+    const Text key = v.keyword.empty() ? strip(v.content) : v.keyword;
 
     auto found = _find_paragraph_by_keyword(paragraphs, key, v.paragraph_index);
     if (!found) found = _find_paragraph_by_keyword(paragraphs, v.content, -1);
     if (!found) found = paragraphs.first_with_text();
     if (!found && paragraphs.size() > 0) found = 0;
-    const Element paragraph = found ? paragraphs.at(*found) : append_body_paragraph(*doc);
+    const Element paragraph = found ? paragraphs.at(*found) : append_body_paragraph(doc);
 
     bool note_added = false;
     if (v.is_text_violation && !key.empty()) {
-      if (!_highlight_text_in_paragraph(paragraph, key, v.bookmark_name, ids))
-        note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
+      auto& keys = marked_keys[paragraph.node()];
+      if (keys.count(key)) _insert_bookmark(paragraph, v.bookmark_name, ids);
+      else if (_highlight_text_in_paragraph(paragraph, key, v.bookmark_name, ids)) keys.insert(key);
+      else note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
     } else {
       note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
     }
@@ -330,15 +350,42 @@ std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs
     touch(paragraph);
   }
 
-  for (xmlDoc* d : touched) doc->mark_changed(Element(xmlDocGetRootElement(d)));
-  TempFile marked(target);
+  for (xmlDoc* d : touched) doc.mark_changed(Element(xmlDocGetRootElement(d)));
   try {
-    doc->save(marked.path());
+    doc.save(saved);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs::path& output_dir,
+                                             std::vector<Violation>& violations, const StopTest& should_stop) {
+  if (violations.empty()) return std::nullopt;
+  const fs::path target = output_dir / marked_copy_name(docx_path);
+  if (!place_copy(docx_path, target)) return std::nullopt;
+  std::unique_ptr<docx::Document> doc;
+  try {
+    doc = std::make_unique<docx::Document>(target);
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  doc.reset();  // the copy's archive is closed before it is replaced
-  if (!marked.rename_to(target)) return std::nullopt;
+  TempFile marked(target);
+  const bool saved = mark_into(*doc, marked.path(), violations, should_stop);
+  doc.reset();  // the copy's archive is closed before the marked copy replaces it
+  if (!saved || !marked.rename_to(target)) return std::nullopt;
+  return target;
+}
+
+std::optional<fs::path> generate_marked_copy(docx::Document& checked, const fs::path& output_dir,
+                                             std::vector<Violation>& violations, const StopTest& should_stop) {
+  if (violations.empty()) return std::nullopt;
+  const fs::path target = output_dir / marked_copy_name(checked.path());
+  if (!place_copy(checked.path(), target)) return std::nullopt;
+  TempFile marked(target);
+  if (!mark_into(checked, marked.path(), violations, should_stop) || !marked.rename_to(target)) return std::nullopt;
   return target;
 }
 

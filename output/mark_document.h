@@ -3,7 +3,9 @@
 // user reaches with Word's Go To. The user's document is only ever read.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +37,14 @@ std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem:
                                                           std::vector<Violation>& violations,
                                                           const StopTest& should_stop = {});
 
+// The same for the document the checks have just read: `checked` is the open view of the
+// file to copy (its path() names it), unchanged since it was opened, and its tree is marked
+// and saved instead of reading the copy once more. The view is left marked.
+std::optional<std::filesystem::path> generate_marked_copy(docx::Document& checked,
+                                                          const std::filesystem::path& output_dir,
+                                                          std::vector<Violation>& violations,
+                                                          const StopTest& should_stop = {});
+
 // "{base}_标记版{ext}": the source's file name with its last extension kept as it is.
 std::filesystem::path marked_copy_name(const std::filesystem::path& source);
 
@@ -43,8 +53,6 @@ std::string bookmark_name_for(std::size_t position);
 
 // ---- Steps of generate_marked_copy, open to the tests ----------------------------------
 
-// `text` without Unicode white space (U+3000 included) at either end.
-Text _strip_white_space(TextView text);
 
 // Bookmark ids of one document. A name's id comes from a hash of the name, modulo 100000;
 // when that number is held by another name or by an id already in the document, the next
@@ -53,17 +61,26 @@ class BookmarkIds {
  public:
   // Takes note of every w:id attribute in the part that holds `root`.
   void reserve_ids_in(docx::Element root);
+  // Takes note of one id in use (decimal text; anything else cannot clash).
+  void reserve_id(const std::string& id);
   std::string id_for(const std::string& name);
+
+  // The caller has removed every bookmark whose name it will ask ids for: from then on only
+  // names already given an id can be in the document.
+  void assume_names_absent() { names_absent_ = true; }
+  bool may_be_placed(const std::string& name) const { return !names_absent_ || by_name_.count(name) != 0; }
 
  private:
   std::unordered_set<long long> used_;
   std::unordered_map<std::string, long long> by_name_;
+  bool names_absent_ = false;
 };
 
 // The paragraphs a finding can land in, built once: the body's paragraphs (so a finding's
 // paragraph_index selects its paragraph), then the paragraphs of every body table cell, row by
 // row, a merged cell at every grid position it covers, then the paragraphs of each section's
-// default header and default footer. Texts are read once and cached.
+// default header and default footer. Texts are read once and cached, each with a signature of
+// its characters and character pairs that lets a search pass over most paragraphs unread.
 class MarkParagraphs {
  public:
   // Throws trv::Error when a default header or footer part is not well-formed.
@@ -82,8 +99,14 @@ class MarkParagraphs {
   void text_changed(docx::Element paragraph);
 
  private:
+  // 512 bits, one set for each character and each pair of neighbouring characters (hashed):
+  // a text can only contain a key whose bits it all has.
+  using Signature = std::array<std::uint64_t, 8>;
+  static Signature signature_of(TextView text);
+
   std::vector<docx::Element> paragraphs_;
   std::vector<Text> texts_;
+  std::vector<Signature> signatures_;
   std::vector<bool> text_known_;
   std::unordered_map<Text, std::optional<std::size_t>> first_containing_;
   std::optional<std::optional<std::size_t>> first_with_text_;

@@ -1,6 +1,8 @@
 // Marking inside a paragraph: splitting runs, red-on-yellow runs, the note run and bookmarks.
 #include <exception>
 
+#include "docx/error.h"
+#include "engine/text_helpers.h"
 #include "output/mark_document.h"
 #include "output/wml_edit.h"
 
@@ -24,20 +26,9 @@ std::size_t text_length_of(const xmlNode* n) {
   return 0;
 }
 
-const char32_t* const kNoteOpen = U" 【";
-const char32_t* const kNoteClose = U"】";
-
-}  // namespace
-
-std::optional<std::pair<Element, Element>> _split_run(Element run, std::size_t position) {
-  if (!run || !run.child("t")) return std::nullopt;
-  const std::size_t length = docx::run_text(run).size();
-  if (position == 0 || position >= length) return std::nullopt;
-
-  // The second piece starts as a full copy; then each child stays in exactly one piece, by the
-  // position where it stands, and the one w:t that straddles the position is cut in two.
-  // Content without text (a drawing, a field character) at the position goes with the text
-  // after it.
+// The split of a run that declares namespaces: the second piece starts as a full copy, then
+// each child stays in exactly one of the two pieces.
+std::pair<Element, Element> split_by_copy(Element run, std::size_t position) {
   wml::NodePtr copy = wml::clone_for(run, run.parent());
   xmlNode* a = run.node()->children;
   xmlNode* b = copy->children;
@@ -63,6 +54,70 @@ std::optional<std::pair<Element, Element>> _split_run(Element run, std::size_t p
     b = next_b;
   }
   Element second = wml::insert_after(run, std::move(copy));
+  return {run, second};
+}
+
+// True when a direct run or a run of a hyperlink has text: the paragraph's text is not empty.
+bool has_text(Element paragraph) {
+  bool found = false;
+  auto look = [&](Element run) {
+    for (xmlNode* c = run.node()->children; c && !found; c = c->next) found = text_length_of(c) > 0;
+  };
+  paragraph.for_each_child([&](Element c) {
+    if (found) return;
+    if (c.is("r")) look(c);
+    else if (c.is("hyperlink")) c.for_each_child([&](Element r) {
+        if (!found && r.is("r")) look(r);
+      });
+  });
+  return found;
+}
+
+const char32_t* const kNoteOpen = U" 【";
+const char32_t* const kNoteClose = U"】";
+
+}  // namespace
+
+std::optional<std::pair<Element, Element>> _split_run(Element run, std::size_t position) {
+  if (!run || !run.child("t")) return std::nullopt;
+  const std::size_t length = docx::run_text(run).size();
+  if (position == 0 || position >= length) return std::nullopt;
+
+  // The run keeps what stands before the position and a new run after it takes the rest, each
+  // child whole, except the one w:t that straddles the position, which is cut in two. Content
+  // without text (a drawing, a field character) at the position goes with the text after it.
+  // Children are moved, not copied: they keep the namespace declarations of the paragraph and
+  // above. A run that declares namespaces itself is copied whole instead, so that every moved
+  // child stays in the scope of its declarations.
+  if (run.node()->nsDef) return split_by_copy(run, position);
+  Element second = wml::insert_after(run, wml::make_w(run, "r"));
+  if (run.node()->properties) {
+    // Copies made for the placed element find the part's declarations through its parents.
+    second.node()->properties = xmlCopyPropList(second.node(), run.node()->properties);
+    if (!second.node()->properties) throw Error("内存不足，无法生成标记版文档");
+  }
+  if (Element rpr = run.child("rPr")) wml::append_child(second, wml::clone_for(rpr, second));
+
+  std::size_t offset = 0;
+  for (xmlNode* c = run.node()->children; c;) {
+    xmlNode* next = c->next;
+    if (!is_w(c, "rPr")) {
+      const std::size_t len = text_length_of(c);
+      if (len == 0 ? offset >= position : offset + len > position) {
+        if (offset >= position) {
+          xmlUnlinkNode(c);
+          xmlAddChild(second.node(), c);
+        } else {
+          const Text text = wml::t_text(Element(c));
+          const std::size_t cut = position - offset;
+          wml::set_t_text(Element(c), TextView(text).substr(0, cut));
+          wml::append_child(second, wml::make_t(run, TextView(text).substr(cut)));
+        }
+      }
+      offset += len;
+    }
+    c = next;
+  }
   return std::make_pair(run, second);
 }
 
@@ -74,8 +129,8 @@ void _mark_run(Element run) {
 
 bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std::string& bookmark_name,
                                   BookmarkIds& ids) {
-  if (keyword.empty() || docx::paragraph_text(paragraph).empty()) return false;
-  const Text key = _strip_white_space(keyword);
+  if (keyword.empty() || !has_text(paragraph)) return false;
+  const Text key = strip(keyword);
   if (key.empty()) return false;
 
   Text joined;
@@ -143,15 +198,21 @@ bool _mark_paragraph(Element paragraph, const std::string& bookmark_name, TextVi
 
 void _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& ids) {
   try {
-    for (Element start : paragraph.children("bookmarkStart")) {
-      if (start.attr("name") != name) continue;
-      const auto id = start.attr("id");
-      wml::remove(start.node());
-      for (Element end : paragraph.children("bookmarkEnd"))
-        if (end.attr("id") == id) {
-          wml::remove(end.node());
-          break;
-        }
+    // A paragraph can hold thousands of bookmarks (every table-cell finding of one word lands
+    // in the first paragraph holding it): it is searched only when the name can be there.
+    for (xmlNode* c = ids.may_be_placed(name) ? paragraph.node()->children : nullptr; c;) {
+      xmlNode* next = c->next;
+      if (is_w(c, "bookmarkStart") && wml::w_attr_equals(Element(c), "name", name)) {
+        const auto id = Element(c).attr("id").value_or("");
+        if (next && is_w(next, "bookmarkEnd") && wml::w_attr_equals(Element(next), "id", id)) next = next->next;
+        for (xmlNode* e = c->next; e; e = e->next)
+          if (is_w(e, "bookmarkEnd") && wml::w_attr_equals(Element(e), "id", id)) {
+            wml::remove(e);
+            break;
+          }
+        wml::remove(c);
+      }
+      c = next;
     }
     const std::string id = ids.id_for(name);
     wml::NodePtr start = wml::make_w(paragraph, "bookmarkStart");
@@ -160,7 +221,9 @@ void _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& i
     wml::NodePtr end = wml::make_w(paragraph, "bookmarkEnd");
     wml::set_w_attr(Element(end.get()), "id", id);
 
-    if (Element ppr = paragraph.child("pPr")) wml::insert_after(ppr, std::move(start));
+    // w:pPr, when there is one, is the paragraph's first child.
+    const Element first = paragraph.first_child();
+    if (first.is("pPr")) wml::insert_after(first, std::move(start));
     else wml::prepend_child(paragraph, std::move(start));
     wml::append_child(paragraph, std::move(end));
   } catch (const std::exception&) {

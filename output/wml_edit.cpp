@@ -63,6 +63,22 @@ NodePtr clone_for(docx::Element source, docx::Element new_parent) {
   return NodePtr(copy);
 }
 
+bool w_attr_equals(docx::Element e, const char* local, std::string_view value) {
+  for (const xmlAttr* a = e.node()->properties; a; a = a->next) {
+    if (!a->ns || !a->ns->href || std::strcmp(reinterpret_cast<const char*>(a->ns->href), docx::kW) != 0 ||
+        std::strcmp(reinterpret_cast<const char*>(a->name), local) != 0)
+      continue;
+    const xmlNode* text = a->children;
+    if (!text) return value.empty();
+    if (text->next || !text->content) {
+      const auto whole = docx::Element(const_cast<xmlNode*>(e.node())).attr(local);
+      return whole && *whole == value;
+    }
+    return std::string_view(reinterpret_cast<const char*>(text->content)) == value;
+  }
+  return false;
+}
+
 void set_w_attr(docx::Element e, const char* local, const std::string& value) {
   if (!xmlSetNsProp(e.node(), w_namespace(e), X(local), X(value.c_str())))
     throw Error("内存不足，无法生成标记版文档");

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "docx/text.h"
 #include "docx/xml.h"
@@ -27,6 +28,8 @@ NodePtr make_w(docx::Element context, const char* local);
 // references resolve against the declarations in scope there, so no declaration is repeated.
 NodePtr clone_for(docx::Element source, docx::Element new_parent);
 
+// True when the attribute w:{local} is present with exactly this value; nothing is copied.
+bool w_attr_equals(docx::Element e, const char* local, std::string_view value);
 // Sets (or replaces) the attribute w:{local}.
 void set_w_attr(docx::Element e, const char* local, const std::string& value);
 

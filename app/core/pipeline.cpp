@@ -96,11 +96,12 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     fs::create_directories(report_dir, ec);
     if (ec) throw Error("无法创建检查报告文件夹：" + report_dir.u8string(), ec.message());
 
-    // Absent after a stop: the copy then stays unmarked and the report offers no link to it.
+    // The checker's view of docx_path is marked (not read a second time). Absent after a stop:
+    // the copy then stays unmarked and the report offers no link to it.
     if (options.marked_copy && !outcome.result.violations.empty()) {
       status("正在生成标记版文档：" + name);
       outcome.marked_copy =
-          generate_marked_copy(docx_path, report_dir, outcome.result.violations, hooks.should_stop);
+          generate_marked_copy(*checker.doc, report_dir, outcome.result.violations, hooks.should_stop);
     }
 
     phase(0.8);

@@ -212,6 +212,18 @@ TEST(SplitRun, KeepsEveryPieceOfContentOnExactlyOneSide) {
   }
 }
 
+// Content whose namespace the run itself declares stays within a declaration after the split.
+TEST(SplitRun, ARunDeclaringANamespaceKeepsItsContentDeclared) {
+  Para para(p(R"(<w:r xmlns:x="urn:x"><w:t>甲乙</w:t><x:mark/></w:r>)"));
+  auto pieces = _split_run(para.p.child("r"), 1);
+  ASSERT_TRUE(pieces);
+  EXPECT_EQ(run_children(pieces->first), "t*:甲 ");
+  EXPECT_EQ(run_children(pieces->second), "t*:乙 mark ");
+  auto reread = docx::parse_xml(docx::serialize_xml(para.xml.get()), "test");
+  Element second = Element(xmlDocGetRootElement(reread.get())).child("body").child("p").children("r").at(1);
+  EXPECT_TRUE(second.child("mark", "urn:x"));
+}
+
 TEST(SplitRun, RefusedOutsideTheTextOrWithoutText) {
   const struct {
     const char* run;
@@ -436,6 +448,13 @@ TEST(GenerateMarkedCopy, TwoFindingsInOneParagraphGiveTwoBookmarksAndThousandsAr
   expect_bookmarks_paired(*m.path);
 }
 
+TEST(GenerateMarkedCopy, AKeyMarkedAgainInItsParagraphAddsItsBookmarkOnly) {
+  Marked m(p(r("甲乙丙甲乙")), {finding("甲乙", 0), finding("甲乙", -1), finding("乙", 0)});
+  ASSERT_TRUE(m.path);
+  EXPECT_EQ(describe(m.body_paragraph(0)), "{_TRV_003|{_TRV_002|{_TRV_001|[甲]|[乙]|丙|[甲]|[乙]|}|}|}|");
+  expect_bookmarks_paired(*m.path);
+}
+
 TEST(GenerateMarkedCopy, ADocumentWithoutParagraphsGetsOneAtTheEndOfItsBody) {
   Marked m(kSectionWithHeader, {finding("", -1, false, "", 2)});
   ASSERT_TRUE(m.path);
@@ -455,6 +474,31 @@ TEST(GenerateMarkedCopy, BookmarksTheDocumentAlreadyHasKeepTheirIdsAndOldMarksGi
   EXPECT_EQ(describe(m.body_paragraph(0)), "{_TRV_001|{_Toc1|[目录]|}|}|");
   EXPECT_EQ(describe(m.body_paragraph(1)), "旧标记|");
   expect_bookmarks_paired(*m.path);
+}
+
+TEST(GenerateMarkedCopy, MarkingTheCheckedViewGivesTheSameCopy) {
+  TempDir dir;
+  const fs::path source = write_docx(dir / "a.docx", p(r("甲乙丙")) + p("") + kSectionWithHeader,
+                                     {{"word/_rels/document.xml.rels", kHeaderRels},
+                                      {"word/header1.xml", header_part("hdr", p(r("页眉")))},
+                                      {"word/footer1.xml", header_part("ftr", p(r("页脚")))}});
+  const std::string bytes = read_file(source);
+  const std::vector<Violation> findings{finding("乙", 0), finding("", 1, false, "", 15), finding("页眉", -1)};
+  fs::create_directories(dir / "read");
+  fs::create_directories(dir / "view");
+  std::vector<Violation> by_path = findings, by_view = findings;
+  const auto read = generate_marked_copy(source, dir / "read", by_path);
+  docx::Document checked(source);
+  const auto view = generate_marked_copy(checked, dir / "view", by_view);
+  ASSERT_TRUE(read && view);
+  EXPECT_EQ(view->filename().u8string(), "a_标记版.docx");
+  for (const char* part : {"word/document.xml", "word/header1.xml", "word/footer1.xml", "[Content_Types].xml"})
+    EXPECT_EQ(read_zip_entry(*view, part), read_zip_entry(*read, part)) << part;
+  EXPECT_EQ(read_file(source), bytes);
+  std::vector<Violation> stopped = findings;
+  docx::Document again(source);
+  EXPECT_FALSE(generate_marked_copy(again, dir / "view", stopped, [] { return true; }));
+  EXPECT_EQ(read_file(dir / "view" / "a_标记版.docx"), bytes) << "after a stop the copy is as copied";
 }
 
 TEST(GenerateMarkedCopy, NoFindingsWritesNothing) {
