@@ -30,8 +30,8 @@ namespace trv {
 // with the copy left as copied (unmarked) when the source cannot be copied or opened, when
 // `should_stop` answers true before a finding, or when the marked document cannot be saved.
 // Either file the folder receives is complete: each is written under a temporary name and
-// renamed. Throws trv::Error when a part the marks need (the main part, a default header or
-// footer) cannot be read.
+// renamed. Throws trv::Error when a default header or footer part (one the marks may need) is
+// not well-formed; the copy then stays as copied.
 std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem::path& docx_path,
                                                           const std::filesystem::path& output_dir,
                                                           std::vector<Violation>& violations,
@@ -52,7 +52,6 @@ std::filesystem::path marked_copy_name(const std::filesystem::path& source);
 std::string bookmark_name_for(std::size_t position);
 
 // ---- Steps of generate_marked_copy, open to the tests ----------------------------------
-
 
 // Bookmark ids of one document. A name's id comes from a hash of the name, modulo 100000;
 // when that number is held by another name or by an id already in the document, the next
