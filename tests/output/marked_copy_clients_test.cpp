@@ -181,8 +181,12 @@ TEST(MarkedCopyClients, EveryKindOfMarkOpensInLibreOfficeAndPythonDocx) {
     expect_bookmarks_paired(*copy);
     copies.push_back(*copy);
   }
-  if (clients.python) EXPECT_EQ(python_docx_failures(*clients.python, copies, dir.path()), std::set<std::string>{});
-  if (clients.soffice) EXPECT_EQ(libreoffice_failures(*clients.soffice, copies, dir.path()), std::vector<fs::path>{});
+  if (clients.python) {
+    EXPECT_EQ(python_docx_failures(*clients.python, copies, dir.path()), std::set<std::string>{});
+  }
+  if (clients.soffice) {
+    EXPECT_EQ(libreoffice_failures(*clients.soffice, copies, dir.path()), std::vector<fs::path>{});
+  }
   if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
 }
 
@@ -264,12 +268,15 @@ TEST(MarkedCopyClients, CorpusCopiesKeepTheirTextPairTheirBookmarksAndOpen) {
     docx::Document marked(*copy);
     const auto& before = original->paragraph_texts();
     const auto& after = marked.paragraph_texts();
-    if (!before.empty()) ASSERT_EQ(after.size(), before.size()) << source;
-    for (std::size_t i = 0; i < before.size(); ++i)
-      if (after[i] != before[i])
-        EXPECT_TRUE(docx::runs_of(original->paragraphs()[i]).empty() && after[i].rfind(before[i], 0) == 0 &&
-                    after[i].back() == U'】')
-            << source << " paragraph " << i << ": " << to_utf8(before[i]) << " -> " << to_utf8(after[i]);
+    if (!before.empty()) {
+      ASSERT_EQ(after.size(), before.size()) << source;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (after[i] == before[i]) continue;
+      EXPECT_TRUE(docx::runs_of(original->paragraphs()[i]).empty() && after[i].rfind(before[i], 0) == 0 &&
+                  after[i].back() == U'】')
+          << source << " paragraph " << i << ": " << to_utf8(before[i]) << " -> " << to_utf8(after[i]);
+    }
     sources.push_back(source);
     copies.push_back(*copy);
   }

@@ -74,9 +74,14 @@ TEST(ReportInChromium, LinksOpenTheMarkedCopyAndEachButtonCopiesItsRowsBookmark)
   EXPECT_EQ(facts["final_text"], "复制书签");
 
   // Where the headless clipboard can be read, it holds the row's name; the copy event sees it too.
-  if (!facts["clipboard"].is_null()) EXPECT_EQ(facts["clipboard"], "_TRV_001");
-  else std::cout << "headless clipboard not readable: " << facts.value("clipboard_error", "") << "\n";
-  if (!facts["copied"].is_null()) EXPECT_EQ(facts["copied"], "_TRV_001");
+  if (!facts["clipboard"].is_null()) {
+    EXPECT_EQ(facts["clipboard"], "_TRV_001");
+  } else {
+    std::cout << "headless clipboard not readable: " << facts.value("clipboard_error", "") << "\n";
+  }
+  if (!facts["copied"].is_null()) {
+    EXPECT_EQ(facts["copied"], "_TRV_001");
+  }
 }
 
 }  // namespace
