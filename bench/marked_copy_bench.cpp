@@ -3,6 +3,7 @@
 // Run: build/trelvane-bench --benchmark_filter=MarkedCopy
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -15,13 +16,18 @@ namespace {
 
 using trv::bench::large_document_path;
 
-// Every check enabled, with two words that the generated text holds some 5300 times: 3300 in
-// body paragraphs (found by index) and 2000 in table cells (found by their text, all in the
+// Every check enabled, with two words for check 1: on the large bid the check records some
+// 26000 findings, 5300 of them of check 1 (2000 in table cells, found by their text, all in the
 // first cell that holds the word, as the engine reports them).
 trv::CheckConfig full_config() {
   trv::CheckConfig config;
   for (const char* w : {"监理单位", "行内容"}) config.sensitive_words.push_back(trv::T(w));
   return config;
+}
+
+// The first `count` findings in the engine's order (all when 0).
+void keep_first(std::vector<trv::Violation>& findings, std::int64_t count) {
+  if (count > 0 && findings.size() > static_cast<std::size_t>(count)) findings.resize(static_cast<std::size_t>(count));
 }
 
 // Findings in table cells keyed on each cell's own text, as the alignment and paragraph checks
@@ -57,7 +63,8 @@ void BM_MarkedCopy_FullCheck(benchmark::State& state) {
 BENCHMARK(BM_MarkedCopy_FullCheck)->Unit(benchmark::kMillisecond);
 
 // As the pipeline does it: the checker's view of the document is marked and saved; the time
-// covers copying the file, marking, writing the copy and dropping the marked tree.
+// covers copying the file, marking, writing the copy and dropping the marked tree. The argument
+// is the number of findings marked, taken in the engine's order (0: all).
 void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
   const auto& path = large_document_path();
   const trv::CheckConfig config = full_config();
@@ -67,6 +74,7 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
     state.PauseTiming();
     auto checker = std::make_unique<trv::FormatChecker>(config);
     auto result = checker->check(path);
+    keep_first(result.violations, state.range(0));
     findings = result.violations.size();
     state.ResumeTiming();
     benchmark::DoNotOptimize(trv::generate_marked_copy(*checker->doc, out.path(), result.violations));
@@ -74,13 +82,14 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
   }
   state.counters["findings"] = static_cast<double>(findings);
 }
-BENCHMARK(BM_MarkedCopy_AfterTheCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkedCopy_AfterTheCheck)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The same findings when the copy is read anew (the stand-alone form, which parses once more).
+// The stand-alone form, which reads the copy once more, with the first 3000 findings.
 void BM_MarkedCopy_ReadingTheCopy(benchmark::State& state) {
   const auto& path = large_document_path();
   trv::FormatChecker checker(full_config());
-  const auto findings = checker.check(path).violations;
+  auto findings = checker.check(path).violations;
+  keep_first(findings, 3000);
   trv::testing::TempDir out;
   for (auto _ : state) {
     std::vector<trv::Violation> copy = findings;

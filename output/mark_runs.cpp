@@ -14,10 +14,17 @@ using docx::Element;
 
 bool is_w(const xmlNode* n, const char* local) { return docx::node_is(n, local); }
 
-// How many code points a child of a run adds to the run's text, the way run_text reads it.
+// How many code points a child of a run adds to the run's text, the way run_text reads it
+// (counted without building the text: libxml2 holds well-formed UTF-8).
 std::size_t text_length_of(const xmlNode* n) {
   if (n->type != XML_ELEMENT_NODE) return 0;
-  if (is_w(n, "t")) return wml::t_text(Element(const_cast<xmlNode*>(n))).size();
+  if (is_w(n, "t")) {
+    std::size_t length = 0;
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+        length += utf8_length(reinterpret_cast<const char*>(c->content));
+    return length;
+  }
   if (is_w(n, "tab") || is_w(n, "ptab") || is_w(n, "cr") || is_w(n, "noBreakHyphen")) return 1;
   if (is_w(n, "br")) {
     const auto type = Element(const_cast<xmlNode*>(n)).attr("type");
@@ -73,6 +80,12 @@ bool has_text(Element paragraph) {
   return found;
 }
 
+std::size_t run_length(Element run) {
+  std::size_t length = 0;
+  for (const xmlNode* c = run.node()->children; c; c = c->next) length += text_length_of(c);
+  return length;
+}
+
 const char32_t* const kNoteOpen = U" 【";
 const char32_t* const kNoteClose = U"】";
 
@@ -80,7 +93,7 @@ const char32_t* const kNoteClose = U"】";
 
 std::optional<std::pair<Element, Element>> _split_run(Element run, std::size_t position) {
   if (!run || !run.child("t")) return std::nullopt;
-  const std::size_t length = docx::run_text(run).size();
+  const std::size_t length = run_length(run);
   if (position == 0 || position >= length) return std::nullopt;
 
   // The run keeps what stands before the position and a new run after it takes the rest, each
@@ -144,7 +157,7 @@ bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std
     // anew for each occurrence because the previous one may have split them.
     std::size_t rs = 0;
     for (Element run : docx::runs_of(paragraph)) {
-      const std::size_t re = rs + docx::run_text(run).size();
+      const std::size_t re = rs + run_length(run);
       if (rs >= start && re <= end) {
         _mark_run(run);
         marked = true;
