@@ -64,7 +64,8 @@ BENCHMARK(BM_MarkedCopy_FullCheck)->Unit(benchmark::kMillisecond);
 
 // As the pipeline does it: the checker's view of the document is marked and saved; the time
 // covers copying the file, marking, writing the copy and dropping the marked tree. The argument
-// is the number of findings marked, taken in the engine's order (0: all).
+// is the number of findings marked, taken in the engine's order (0: all; 1 shows the cost of
+// copying and writing the package alone).
 void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
   const auto& path = large_document_path();
   const trv::CheckConfig config = full_config();
@@ -82,7 +83,7 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
   }
   state.counters["findings"] = static_cast<double>(findings);
 }
-BENCHMARK(BM_MarkedCopy_AfterTheCheck)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkedCopy_AfterTheCheck)->Arg(1)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The stand-alone form, which reads the copy once more, with the first 3000 findings.
 void BM_MarkedCopy_ReadingTheCopy(benchmark::State& state) {
