@@ -109,10 +109,14 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::str
   auto add_buffer = [&](const std::string& name, const std::string& content) {
     zip_source_t* src = zip_source_buffer(out, content.data(), content.size(), 0);
     if (!src) fail(name);
-    if (zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index = zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
       zip_source_free(src);
       fail(name);
     }
+    // zlib's usual level: libzip's default (the best compression) costs half as much again
+    // on a large main part for a few per cent of size.
+    zip_set_file_compression(out, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
   };
 
   for (const auto& name : source.names()) {

@@ -49,9 +49,18 @@ std::string _make_file_url(const fs::path& path) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
   if (ec) absolute = path;
-  std::string text = absolute.lexically_normal().u8string();
-  for (char& c : text)
-    if (c == '\\') c = '/';
+  const std::string path_text = absolute.lexically_normal().u8string();
+  // '%', '#' and '?' would end the path or start an escape in a URL: only they are encoded,
+  // so that a file named "标书#1.docx" still opens; every other character stays as it is.
+  std::string text;
+  text.reserve(path_text.size());
+  for (char c : path_text) {
+    if (c == '\\') text += '/';
+    else if (c == '%') text += "%25";
+    else if (c == '#') text += "%23";
+    else if (c == '?') text += "%3F";
+    else text += c;
+  }
   if (!text.empty() && text.front() == '/') text.erase(0, 1);
   return "file:///" + text;
 }

@@ -72,6 +72,7 @@ TEST(MakeFileUrl, AbsoluteNormalisedPathWithForwardSlashes) {
   EXPECT_EQ(_make_file_url("/home/u/检查报告/a_标记版.docx"), "file:///home/u/检查报告/a_标记版.docx");
   EXPECT_EQ(_make_file_url("/home/u/x/../检查报告/a b.docx"), "file:///home/u/检查报告/a b.docx");
   EXPECT_EQ(_make_file_url("/tmp/a\\b.docx"), "file:///tmp/a/b.docx");
+  EXPECT_EQ(_make_file_url("/tmp/标书#1 100%?.docx"), "file:///tmp/标书%231 100%25%3F.docx");
 
   const std::string relative = _make_file_url("检查报告/a.docx");
   std::string cwd = fs::current_path().u8string();
