@@ -14,7 +14,7 @@ TEST(Punctuation, OneFindingPerParagraphWithSortedMarksAndCount) {
   const auto& v = result.violations[0];
   EXPECT_EQ(to_utf8(v.description), "出现西文标点：,、:（共3处）");
   EXPECT_EQ(to_utf8(v.keyword), ":");
-  EXPECT_EQ(to_utf8(v.content), "...本项目名称:甲,乙,...");
+  EXPECT_EQ(to_utf8(v.content), "...本项目名称:甲,乙,丙...");
   EXPECT_TRUE(v.is_text_violation);
   EXPECT_EQ(v.paragraph_index, 1);
   EXPECT_EQ(v.page_number, 4);

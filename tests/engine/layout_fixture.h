@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docx/text.h"
@@ -15,6 +16,8 @@ namespace trv::testing {
 
 // The checks to run, with the page maps of the locator; everything else as a run sets it.
 struct CheckRun {
+  CheckRun(std::set<int> checks_to_run) : checks(std::move(checks_to_run)) {}
+
   std::set<int> checks;
   CheckConfig config;
   PageMap page_map;
