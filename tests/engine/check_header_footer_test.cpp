@@ -135,6 +135,12 @@ TEST(HeaderFooter, TitlePageSetting) {
   }
 }
 
+TEST(HeaderFooter, ReferenceWithoutTypeIsTheDefaultOne) {
+  const auto result = check_parts(p(r("正文")) + section(R"(<w:headerReference r:id="rIdH1"/>)"),
+                                  {{"word/header1.xml", hdr(p(r("公司")))}});
+  EXPECT_EQ(descriptions(result), (Texts{"第1节存在页眉内容：公司"}));
+}
+
 TEST(HeaderFooter, FirstPageHeaderIsExaminedWithoutTitlePage) {
   const auto result = check_parts(p(r("正文")) + section(ref("headerReference", "first", "rIdH1")),
                                   {{"word/header1.xml", hdr(p(r("首页")))}});
