@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <unicode/uchar.h>
 
@@ -38,6 +40,23 @@ bool may_open_title_number(char32_t c) {
   return kNumerals.find(c) != TextView::npos || u_isdigit(static_cast<UChar32>(c));
 }
 
+// Every accepted and every forbidden numbering form begins with one of these characters, so a
+// paragraph that opens with anything else has no numbering to judge; this spares the pattern
+// matching for nearly all body text.
+bool may_open_numbering(char32_t c) {
+  static constexpr TextView kOpeners = U"一二三四五六七八九十百千（(第";
+  return kOpeners.find(c) != TextView::npos || u_isdigit(static_cast<UChar32>(c)) || (c >= U'A' && c <= U'Z') ||
+         (c >= U'a' && c <= U'z') || (c >= U'①' && c <= U'⑮') || (c >= U'Ⅰ' && c <= U'Ⅹ') ||
+         (c >= U'ⅰ' && c <= U'ⅹ');
+}
+
+// The numbering finding of one non-blank paragraph, as check_encoding_format judges it.
+std::optional<std::pair<Text, Text>> numbering_of(const Text& text) {
+  const std::size_t lead = leading_white_space_length(text);
+  if (lead >= text.size() || !may_open_numbering(text[lead])) return std::nullopt;
+  return check_encoding_format(text);
+}
+
 bool is_title_space(char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\t'; }
 
 // A style whose name holds "heading" in any letter case, or 标题.
@@ -69,8 +88,7 @@ void FormatChecker::_check_encoding() {
   const auto& texts = doc->paragraph_texts();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const Text& text = texts[i];
-    if (is_blank(text)) continue;
-    const auto found = check_encoding_format(text);
+    const auto found = numbering_of(text);
     if (!found) continue;
     const auto& [name, matched] = *found;
     const int index = static_cast<int>(i);
@@ -85,8 +103,7 @@ void FormatChecker::_check_encoding() {
       for (docx::Element cell : row.cells)
         for (docx::Element p : docx::paragraphs_of(cell)) {
           const Text text = docx::paragraph_text(p);
-          if (is_blank(text)) continue;
-          const auto found = check_encoding_format(text);
+          const auto found = numbering_of(text);
           if (!found) continue;
           const auto& [name, matched] = *found;
           _add(17, page, extract_context(text, matched, 0), kTableUsed + name + kClose + matched, true, matched);
