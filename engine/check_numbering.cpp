@@ -40,21 +40,37 @@ bool may_open_title_number(char32_t c) {
   return kNumerals.find(c) != TextView::npos || u_isdigit(static_cast<UChar32>(c));
 }
 
+bool may_be_in_title_number(char32_t c) { return may_open_title_number(c) || c == U'、' || c == U'.'; }
+
 // Every accepted and every forbidden numbering form begins with one of these characters, so a
-// paragraph that opens with anything else has no numbering to judge; this spares the pattern
-// matching for nearly all body text.
+// paragraph that opens with anything else has no numbering to judge.
 bool may_open_numbering(char32_t c) {
   static constexpr TextView kOpeners = U"一二三四五六七八九十百千（(第";
   return kOpeners.find(c) != TextView::npos || u_isdigit(static_cast<UChar32>(c)) || (c >= U'A' && c <= U'Z') ||
-         (c >= U'a' && c <= U'z') || (c >= U'①' && c <= U'⑮') || (c >= U'Ⅰ' && c <= U'Ⅹ') ||
-         (c >= U'ⅰ' && c <= U'ⅹ');
+         (c >= U'a' && c <= U'z') || (c >= U'\u2460' && c <= U'\u246E') || (c >= U'\u2160' && c <= U'\u2169') ||
+         (c >= U'\u2170' && c <= U'\u2179');
 }
 
-// The numbering finding of one non-blank paragraph, as check_encoding_format judges it.
+// Every character that any numbering form, accepted or forbidden, can consist of.
+bool may_be_in_numbering(char32_t c) {
+  static constexpr TextView kMarks = U"、.．)）章节部分条款项";
+  return may_open_numbering(c) || kMarks.find(c) != TextView::npos;
+}
+
+// The number patterns look at nothing past their own match, and no match reaches past the
+// first character that none of them can consume; so the text up to that character is judged
+// exactly as the whole paragraph would be, without handing long paragraphs to the matcher.
+std::size_t numbering_span_end(TextView text, std::size_t from, bool (*may_contain)(char32_t)) {
+  std::size_t end = from;
+  while (end < text.size() && may_contain(text[end])) ++end;
+  return end;
+}
+
+// The numbering finding of one paragraph, as check_encoding_format judges it; none for blank text.
 std::optional<std::pair<Text, Text>> numbering_of(const Text& text) {
   const std::size_t lead = leading_white_space_length(text);
   if (lead >= text.size() || !may_open_numbering(text[lead])) return std::nullopt;
-  return check_encoding_format(text);
+  return check_encoding_format(TextView(text).substr(0, numbering_span_end(text, lead, may_be_in_numbering)));
 }
 
 bool is_title_space(char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\t'; }
@@ -125,8 +141,9 @@ void FormatChecker::_check_title_space() {
     if (!may_open_title_number(stripped[0])) continue;
 
     // The first pattern that matches decides, whether or not a space follows its number.
+    const TextView number_span = stripped.substr(0, numbering_span_end(stripped, 0, may_be_in_title_number));
     for (const UnicodeRegex& pattern : title_number_patterns()) {
-      const auto match = pattern.match_start(stripped);
+      const auto match = pattern.match_start(number_span);
       if (!match) continue;
       const RegexGroup& number = match->group(1);
       const std::size_t after = number.position + number.length;
