@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/text_helpers.h"
 #include "tests/engine/layout_fixture.h"
 
 namespace trv::testing {
@@ -35,6 +36,28 @@ TEST(Encoding, NumberingForms) {
   for (const auto& c : cases) {
     const auto result = run_checks({{17}}, p(r(c.text)));
     EXPECT_EQ(descriptions(result), c.expected ? Texts{c.expected} : Texts{}) << c.text;
+  }
+}
+
+// The check judges only the opening of a paragraph; its answer must be the classifier's answer
+// for the whole text.
+TEST(Encoding, SameAnswerAsTheClassifierOnTheWholeText) {
+  const char* const texts[] = {
+      "A", "A、", "AB.", "a)b)", "1)", "1 )", "12345678901234567890）较长的说明文字，其中还有（一）和(2)",
+      "Ⅱ.Ⅲ", "ⅲⅱ）", "一二三、", "一二三）", "（十二）", "（１２）", "(三)(四)", "第十二条款", "第3节 ", "第章",
+      "①②", "⑯", "\t\u3000(7)", "1.2.3）", "1.a", "Project (1) plan", "x.", "１．", "二〇二四年",
+  };
+  for (const char* text : texts) {
+    const auto expected = check_encoding_format(T(text));
+    const auto result = run_checks({{17}}, p(r(text)));
+    if (!expected) {
+      EXPECT_TRUE(result.violations.empty()) << text;
+      continue;
+    }
+    ASSERT_EQ(result.violations.size(), 1u) << text;
+    EXPECT_EQ(to_utf8(result.violations[0].description),
+              "使用了「" + to_utf8(expected->first) + "」：" + to_utf8(expected->second) + "，要求使用一、/1、/1.1格式")
+        << text;
   }
 }
 
