@@ -1,6 +1,7 @@
-// The full check of a large bid with all eighteen checks enabled, and each check of the page,
-// layout, spacing, header/footer and numbering group alone, to set beside BM_Check_UnzipAndParse
-// (the floor). Run: build/trelvane-bench --benchmark_filter='UnzipAndParse|AllChecks|OneCheck'
+// The whole check of the large generated bid with all eighteen checks enabled, and each check of
+// the page, layout, spacing, header/footer and numbering group alone. CPU times are judged
+// against BM_Check_UnzipAndParse, the floor any reader pays, run in the same program:
+//   build/trelvane-bench --benchmark_filter='AllChecks|OneCheck|Check_UnzipAndParse'
 #include <benchmark/benchmark.h>
 
 #include "bench/large_document.h"
@@ -47,7 +48,7 @@ void BM_AllChecks(benchmark::State& state) {
   for (auto _ : state) findings = run_check(config);
   state.counters["findings"] = static_cast<double>(findings);
 }
-BENCHMARK(BM_AllChecks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllChecks)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One check alone: opening the document is included, so the check's own cost is the
 // difference from BM_Check_DocumentView.
