@@ -44,6 +44,7 @@ std::size_t run_check(const trv::CheckConfig& config) {
 void BM_AllChecks(benchmark::State& state) {
   trv::CheckConfig config;  // every check enabled
   for (const char* w : {"某某公司", "张三", "监理单位", "ISO", "合格"}) config.sensitive_words.push_back(trv::T(w));
+  page_maps();  // built once, outside the timing
   std::size_t findings = 0;
   for (auto _ : state) findings = run_check(config);
   state.counters["findings"] = static_cast<double>(findings);
@@ -55,6 +56,7 @@ BENCHMARK(BM_AllChecks)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_OneCheck(benchmark::State& state) {
   trv::CheckConfig config;
   config.enabled_checks = {static_cast<int>(state.range(0))};
+  page_maps();  // built once, outside the timing
   std::size_t findings = 0;
   for (auto _ : state) findings = run_check(config);
   state.counters["findings"] = static_cast<double>(findings);
