@@ -28,6 +28,14 @@ Text describe_hits(const std::vector<std::pair<std::size_t, char32_t>>& hits) {
   return out;
 }
 
+// Most paragraphs of a Chinese bid hold no ASCII punctuation at all; they are passed over
+// without the finder's exemption rules.
+bool may_hold_western_punctuation(const Text& text) {
+  for (char32_t c : text)
+    if (c < 0x80 && is_western_punctuation(c)) return true;
+  return false;
+}
+
 }  // namespace
 
 void FormatChecker::_check_punctuation() {
@@ -37,7 +45,7 @@ void FormatChecker::_check_punctuation() {
 
   // Hits come in text order, so the first is the lowest position.
   auto check_text = [&](const Text& text, int page, const Text& prefix, int para_index) {
-    if (text.empty()) return;
+    if (!may_hold_western_punctuation(text)) return;
     const auto hits = find_western_punctuation(text);
     if (hits.empty()) return;
     const auto [position, mark] = hits.front();
