@@ -1,6 +1,8 @@
 #include "engine/checker.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 namespace trv {
 
@@ -21,11 +23,24 @@ CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
   if (_enabled(1)) _check_sensitive_words();
   if (_should_abort()) return _abort_result();  // stop point A
 
-  // Stop point B follows the character sweep; stop point C follows the line-spacing check.
-  // The checks between them join as they are built.
+  if (_enabled(2)) _check_paper_size();
+  if (_enabled(3)) _check_paper_orientation();
+  if (_enabled(5)) _check_blank_pages();
   _check_all_char_formats();  // decides itself which of checks 4, 6, 7, 8 and 13 run
   if (_should_abort()) return _abort_result();  // stop point B
+
+  if (_enabled(9)) _check_punctuation();
+  if (_enabled(10)) _check_chart_position();
+  if (_enabled(11)) _check_margins();
+  if (_enabled(12)) _check_line_spacing();
   if (_should_abort()) return _abort_result();  // stop point C
+
+  // No stop point after C: once these begin, the full result is returned.
+  if (_enabled(14)) _check_alignment();
+  if (_enabled(15)) _check_paragraph_spacing();
+  if (_enabled(16)) _check_header_footer();
+  if (_enabled(17)) _check_encoding();
+  if (_enabled(18)) _check_title_space();
 
   CheckResult result;
   result.file_name = docx_path.filename().u8string();
@@ -100,6 +115,23 @@ Text extract_context(TextView full_text, TextView hit_text, long long hit_pos, i
   if (end > start) out += full_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
   if (end < length) out += U"...";
   return out;
+}
+
+std::optional<long long> _int_attr(docx::Element element, std::string_view name) {
+  const auto value = element.attr(name);
+  if (!value) return std::nullopt;
+  // Schema integers may carry surrounding white space; nothing else is allowed.
+  const auto first = value->find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::nullopt;
+  const auto last = value->find_last_not_of(" \t\r\n");
+  const std::string digits = value->substr(first, last - first + 1);
+  errno = 0;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(digits.c_str(), &end, 10);
+  if (errno != 0 || end != digits.c_str() + digits.size()) return std::nullopt;
+  // WordprocessingML stores these as 32-bit numbers; a larger one is forged and unusable.
+  if (parsed < -2147483648LL || parsed > 4294967295LL) return std::nullopt;
+  return parsed;
 }
 
 }  // namespace trv

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "docx/document.h"
@@ -55,6 +57,8 @@ class FormatChecker {
   // The result of a stopped check; the findings move into it.
   CheckResult _abort_result();
   int _section_start_page(int section_index) const { return section_index + 1; }
+  // Page of the first body paragraph whose page is known; 0 when none is (checks 2 and 11).
+  int _first_located_page() const;
 
   // The checks, in the driver's order.
   void _check_sensitive_words();    // 1
@@ -87,5 +91,10 @@ class FormatChecker {
 // "..." (three full stops) where text was cut. A negative `hit_pos` means the first occurrence
 // of the hit (0 when it does not occur); a given position is used as it comes.
 Text extract_context(TextView full_text, TextView hit_text, long long hit_pos = -1, int radius = 5);
+
+// A whole-number attribute of the checks' own reading (w:line, w:pgSz/@w:w, …): absent when
+// the attribute is missing, is not a whole number or lies outside the 32-bit range that the
+// format allows, so an unreadable value counts as not set.
+std::optional<long long> _int_attr(docx::Element element, std::string_view name);
 
 }  // namespace trv

@@ -1,0 +1,149 @@
+// Checks 14 and 15: the paragraph's own alignment, first-line indent and leading white space
+// (14), and its own space before and after (15). Body findings mark the whole paragraph;
+// table-cell findings are text findings keyed on the paragraph's first ten characters.
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/checker.h"
+#include "engine/text_helpers.h"
+
+namespace trv {
+
+namespace {
+
+constexpr std::size_t kKeywordLength = 10;
+constexpr int kRequiredIndent = 200;  // hundredths of a character
+
+struct AlignmentName {
+  const char* jc;
+  const char* name;
+};
+
+// Names of the w:jc values other than left. "start" is left in a left-to-right paragraph and
+// is accepted like left; "end" is its right-aligned counterpart.
+constexpr AlignmentName kAlignmentNames[] = {
+    {"center", "居中"},
+    {"right", "右对齐"},
+    {"end", "右对齐"},
+    {"both", "两端对齐"},
+    {"justify", "两端对齐"},
+    {"distribute", "分散对齐"},
+    {"lowKashida", "阿拉伯文两端对齐（低）"},
+    {"mediumKashida", "阿拉伯文两端对齐（中）"},
+    {"highKashida", "阿拉伯文两端对齐（高）"},
+    {"thaiDistribute", "泰文分散对齐"},
+    {"numTab", "数字制表位对齐"},
+};
+
+// "对齐方式为{name}，要求左对齐" when the paragraph sets an alignment other than left; a value
+// outside the format's list is named as it is written.
+std::optional<std::string> alignment_issue(docx::Element paragraph) {
+  const auto jc = paragraph.child("pPr").child("jc").val();
+  if (!jc || *jc == "left" || *jc == "start") return std::nullopt;
+  std::string name = *jc;
+  for (const AlignmentName& known : kAlignmentNames)
+    if (*jc == known.jc) name = known.name;
+  return "对齐方式为" + name + "，要求左对齐";
+}
+
+std::string whole_number(double value) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.0f", std::nearbyint(value) + 0.0);  // ties to even; no "-0"
+  return buffer;
+}
+
+std::string one_decimal(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.1f", value);
+  return buffer;
+}
+
+// Only a space, an ideographic space or a tab counts; U+00A0 and the like do not.
+bool starts_with_white_space(const Text& text) {
+  return !text.empty() && (text[0] == U' ' || text[0] == U'\u3000' || text[0] == U'\t');
+}
+
+// The issues of check 15 joined by "、"; empty when the paragraph sets no space before or after.
+std::string spacing_issues(docx::Element paragraph) {
+  const docx::Element spacing = paragraph.child("pPr").child("spacing");
+  std::string issues;
+  const auto before = _int_attr(spacing, "before");
+  if (before && *before > 0) issues += "段前间距" + one_decimal(static_cast<double>(*before) / 20.0) + "磅";
+  const auto after = _int_attr(spacing, "after");
+  if (after && *after > 0)
+    issues += (issues.empty() ? "" : "、") + std::string("段后间距") + one_decimal(static_cast<double>(*after) / 20.0) + "磅";
+  return issues;
+}
+
+Text first_chars(const Text& text) { return text.substr(0, kKeywordLength); }
+
+// The excerpt of a layout finding: the paragraph's first fifteen characters, "..." when longer.
+Text opening_excerpt(const Text& text) { return extract_context(text, TextView(text).substr(0, kKeywordLength), 0); }
+
+}  // namespace
+
+void FormatChecker::_check_alignment() {
+  const auto& paragraphs = doc->paragraphs();
+  const auto& texts = doc->paragraph_texts();
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const Text& text = texts[i];
+    if (is_blank(text)) continue;
+    std::vector<std::string> issues;
+    if (auto issue = alignment_issue(paragraphs[i])) issues.push_back(std::move(*issue));
+    const auto indent = get_first_line_chars(*doc, paragraphs[i]);
+    if (indent && *indent != kRequiredIndent)
+      issues.push_back("首行缩进" + whole_number(*indent / 100.0) + "字符，要求2字符");
+    if (starts_with_white_space(text)) issues.push_back("段落开头存在空格/制表符");
+    if (issues.empty()) continue;
+    std::string desc = issues[0];
+    for (std::size_t k = 1; k < issues.size(); ++k) desc += "；" + issues[k];
+    const int index = static_cast<int>(i);
+    _add(14, _para_page(index), opening_excerpt(text), T(desc), false, {}, index);
+  }
+
+  // Table cells are examined for their alignment only.
+  const auto& tables = doc->tables();
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const int page = _table_page(static_cast<int>(t));
+    for (const auto& row : tables[t].rows)
+      for (docx::Element cell : row.cells)
+        for (docx::Element p : docx::paragraphs_of(cell)) {
+          const auto issue = alignment_issue(p);
+          if (!issue) continue;
+          const Text text = docx::paragraph_text(p);
+          if (is_blank(text)) continue;
+          _add(14, page, opening_excerpt(text), T("表格内：" + *issue), true, first_chars(text));
+        }
+  }
+}
+
+void FormatChecker::_check_paragraph_spacing() {
+  const auto& paragraphs = doc->paragraphs();
+  const auto& texts = doc->paragraph_texts();
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const std::string issues = spacing_issues(paragraphs[i]);
+    if (issues.empty() || is_blank(texts[i])) continue;
+    const int index = static_cast<int>(i);
+    _add(15, _para_page(index), opening_excerpt(texts[i]), T("存在段落间距：" + issues + "，要求段前段后均为0"), false,
+         {}, index);
+  }
+
+  const auto& tables = doc->tables();
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const int page = _table_page(static_cast<int>(t));
+    for (const auto& row : tables[t].rows)
+      for (docx::Element cell : row.cells)
+        for (docx::Element p : docx::paragraphs_of(cell)) {
+          const std::string issues = spacing_issues(p);
+          if (issues.empty()) continue;
+          const Text text = docx::paragraph_text(p);
+          if (is_blank(text)) continue;
+          _add(15, page, opening_excerpt(text), T("表格内存在段落间距：" + issues), true, first_chars(text));
+        }
+  }
+}
+
+}  // namespace trv

@@ -1,0 +1,100 @@
+// Checks 2, 3 and 11: the page set-up of every section (w:sectPr/w:pgSz and w:pgMar). Lengths
+// are compared in EMU; a value that a section does not set (or sets unreadably) is not examined.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/checker.h"
+#include "engine/text_helpers.h"
+
+namespace trv {
+
+namespace {
+
+constexpr long long kA4Width = 7560000;     // 21 cm
+constexpr long long kA4Height = 10692000;   // 29.7 cm
+constexpr long long kPaperTolerance = 72000;  // 0.2 cm
+constexpr long long kMarginTolerance = 3600;  // 0.01 cm
+
+std::optional<long long> length_emu(docx::Element e, const char* name) {
+  const auto twips = _int_attr(e, name);
+  if (!twips) return std::nullopt;
+  return twips_to_emu(*twips);
+}
+
+std::string section_name(std::size_t index) { return "第" + std::to_string(index + 1) + "节"; }
+
+std::string cm_text(long long emu) { return format_shortest(emu_to_cm(emu)); }
+
+}  // namespace
+
+// Section findings of checks 2 and 11 all sit on the page of the first located body paragraph.
+int FormatChecker::_first_located_page() const {
+  const auto paragraph_count = static_cast<int>(doc->paragraphs().size());
+  for (const auto& [index, page] : page_map)
+    if (index >= 0 && index < paragraph_count && page > 0) return page;
+  return 0;
+}
+
+void FormatChecker::_check_paper_size() {
+  if (config.paper_size != "A4") return;
+  const auto& sections = doc->sections();
+  const int page = _first_located_page();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const docx::Element size = sections[i].child("pgSz");
+    const auto width = length_emu(size, "w");
+    const auto height = length_emu(size, "h");
+    if (!width || !height) continue;
+    // The orientation plays no part: a landscape A4 page is not 21 cm wide.
+    if (std::llabs(*width - kA4Width) > kPaperTolerance || std::llabs(*height - kA4Height) > kPaperTolerance)
+      _add(2, page, {},
+           T(section_name(i) + "纸张尺寸为 " + cm_text(*width) + "×" + cm_text(*height) + "cm，非A4(21×29.7cm)"));
+  }
+}
+
+void FormatChecker::_check_paper_orientation() {
+  if (config.paper_orientation != "仅允许竖向") return;
+  const auto& sections = doc->sections();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const docx::Element size = sections[i].child("pgSz");
+    bool landscape = size.attr("orient").value_or("") == "landscape";
+    if (!landscape) {
+      const auto width = _int_attr(size, "w");
+      const auto height = _int_attr(size, "h");
+      landscape = width && height && *width > *height;
+    }
+    if (!landscape) continue;
+    const int page = _section_start_page(static_cast<int>(i));
+    _add(3, page, {},
+         T(section_name(i) + "（约第" + std::to_string(page) + "页起）为横向页面，暗标要求所有页面竖排"));
+  }
+}
+
+void FormatChecker::_check_margins() {
+  struct Side {
+    const char* attribute;
+    const char* name;
+    double target_cm;
+  };
+  const Side sides[] = {
+      {"top", "上", config.margin_top},
+      {"bottom", "下", config.margin_bottom},
+      {"left", "左", config.margin_left},
+      {"right", "右", config.margin_right},
+  };
+  const auto& sections = doc->sections();
+  const int page = _first_located_page();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const docx::Element margins = sections[i].child("pgMar");
+    for (const Side& side : sides) {
+      const auto actual = length_emu(margins, side.attribute);
+      if (!actual) continue;
+      if (std::llabs(*actual - cm_to_emu(side.target_cm)) <= kMarginTolerance) continue;
+      _add(11, page, {},
+           T(section_name(i) + side.name + "边距为" + cm_text(*actual) + "cm，要求" +
+             format_shortest(side.target_cm) + "cm"));
+    }
+  }
+}
+
+}  // namespace trv
