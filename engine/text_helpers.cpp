@@ -1,5 +1,7 @@
 #include "engine/text_helpers.h"
 
+#include <array>
+
 #include <unicode/uchar.h>
 
 #include <charconv>
@@ -20,7 +22,12 @@ bool is_decimal_or_digit(char32_t c) {
 std::pair<std::size_t, std::size_t> serial_number_span(TextView text) {
   static const UnicodeRegex serial(SERIAL_PATTERN);
   const std::size_t offset = leading_white_space_length(text);
-  const auto m = serial.match_start(text.substr(offset));
+  // The pattern consumes only digits and full stops: match on that opening span alone rather
+  // than hand the whole paragraph to the regex engine.
+  std::size_t end = offset;
+  while (end < text.size() && (text[end] == U'.' || u_charType(static_cast<UChar32>(text[end])) == U_DECIMAL_DIGIT_NUMBER))
+    ++end;
+  const auto m = serial.match_start(text.substr(offset, end - offset));
   if (!m) return {offset, offset};
   return {offset, offset + m->length()};
 }
@@ -145,7 +152,14 @@ bool has_english_or_digit(TextView text) {
   return false;
 }
 
-bool is_western_punctuation(char32_t c) { return WESTERN_PUNCTUATION.find(c) != std::u32string_view::npos; }
+bool is_western_punctuation(char32_t c) {
+  static const std::array<bool, 128> table = [] {
+    std::array<bool, 128> t{};
+    for (char32_t p : WESTERN_PUNCTUATION) t[p] = true;
+    return t;
+  }();
+  return c < 128 && table[c];
+}
 
 // ---- Punctuation -------------------------------------------------------------------------
 
