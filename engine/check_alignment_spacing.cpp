@@ -105,19 +105,13 @@ void FormatChecker::_check_alignment() {
   }
 
   // Table cells are examined for their alignment only.
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell)) {
-          const auto issue = alignment_issue(p);
-          if (!issue) continue;
-          const Text text = docx::paragraph_text(p);
-          if (is_blank(text)) continue;
-          _add(14, page, opening_excerpt(text), T("表格内：" + *issue), true, first_chars(text));
-        }
-  }
+  _for_each_cell_paragraph([&](int page, docx::Element p) {
+    const auto issue = alignment_issue(p);
+    if (!issue) return;
+    const Text text = docx::paragraph_text(p);
+    if (is_blank(text)) return;
+    _add(14, page, opening_excerpt(text), T("表格内：" + *issue), true, first_chars(text));
+  });
 }
 
 void FormatChecker::_check_paragraph_spacing() {
@@ -131,19 +125,13 @@ void FormatChecker::_check_paragraph_spacing() {
          {}, index);
   }
 
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell)) {
-          const std::string issues = spacing_issues(p);
-          if (issues.empty()) continue;
-          const Text text = docx::paragraph_text(p);
-          if (is_blank(text)) continue;
-          _add(15, page, opening_excerpt(text), T("表格内存在段落间距：" + issues), true, first_chars(text));
-        }
-  }
+  _for_each_cell_paragraph([&](int page, docx::Element p) {
+    const std::string issues = spacing_issues(p);
+    if (issues.empty()) return;
+    const Text text = docx::paragraph_text(p);
+    if (is_blank(text)) return;
+    _add(15, page, opening_excerpt(text), T("表格内存在段落间距：" + issues), true, first_chars(text));
+  });
 }
 
 }  // namespace trv

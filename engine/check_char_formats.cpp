@@ -128,15 +128,7 @@ void FormatChecker::_check_all_char_formats() {
   }
 
   static const Text kTablePrefix = T("表格内");
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        cell.for_each_child([&](docx::Element p) {
-          if (p.is("p")) _process_runs(sweep, p, page, kTablePrefix);
-        });
-  }
+  _for_each_cell_paragraph([&](int page, docx::Element p) { _process_runs(sweep, p, page, kTablePrefix); });
 }
 
 void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page, const Text& prefix, int pi) {

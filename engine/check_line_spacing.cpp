@@ -134,14 +134,9 @@ void FormatChecker::_check_line_spacing() {
                 index);
   }
 
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell))
-          _check_para(*this, target, p, [p] { return docx::paragraph_text(p); }, page, "表格内", -1);
-  }
+  _for_each_cell_paragraph([&](int page, docx::Element p) {
+    _check_para(*this, target, p, [p] { return docx::paragraph_text(p); }, page, "表格内", -1);
+  });
 }
 
 }  // namespace trv

@@ -112,19 +112,13 @@ void FormatChecker::_check_encoding() {
          matched, index);
   }
 
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell)) {
-          const Text text = docx::paragraph_text(p);
-          const auto found = numbering_of(text);
-          if (!found) continue;
-          const auto& [name, matched] = *found;
-          _add(17, page, extract_context(text, matched, 0), kTableUsed + name + kClose + matched, true, matched);
-        }
-  }
+  _for_each_cell_paragraph([&](int page, docx::Element p) {
+    const Text text = docx::paragraph_text(p);
+    const auto found = numbering_of(text);
+    if (!found) return;
+    const auto& [name, matched] = *found;
+    _add(17, page, extract_context(text, matched, 0), kTableUsed + name + kClose + matched, true, matched);
+  });
 }
 
 void FormatChecker::_check_title_space() {

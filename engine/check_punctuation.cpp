@@ -60,13 +60,8 @@ void FormatChecker::_check_punctuation() {
     check_text(texts[i], _para_page(index), kBody, index);
   }
 
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell)) check_text(docx::paragraph_text(p), page, kTable, -1);
-  }
+  _for_each_cell_paragraph(
+      [&](int page, docx::Element p) { check_text(docx::paragraph_text(p), page, kTable, -1); });
 }
 
 }  // namespace trv

@@ -23,23 +23,17 @@ void FormatChecker::_check_sensitive_words() {
     }
   }
 
-  const auto& tables = doc->tables();
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    const int page = _table_page(static_cast<int>(t));
-    for (const auto& row : tables[t].rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell)) {
-          const Text text = docx::paragraph_text(p);
-          if (text.empty()) continue;
-          for (const Text& word : words) {
-            if (word.empty()) continue;
-            const std::size_t pos = text.find(word);
-            if (pos != Text::npos)
-              _add(1, page, extract_context(text, word, static_cast<long long>(pos)),
-                   kTable + kOpen + word + kClose, true, word);
-          }
-        }
-  }
+  _for_each_cell_paragraph([&](int page, docx::Element p) {
+    const Text text = docx::paragraph_text(p);
+    if (text.empty()) return;
+    for (const Text& word : words) {
+      if (word.empty()) continue;
+      const std::size_t pos = text.find(word);
+      if (pos != Text::npos)
+        _add(1, page, extract_context(text, word, static_cast<long long>(pos)),
+             kTable + kOpen + word + kClose, true, word);
+    }
+  });
 }
 
 }  // namespace trv

@@ -54,11 +54,8 @@ CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
 long long FormatChecker::count_characters() const {
   long long n = 0;
   for (const Text& t : doc->paragraph_texts()) n += static_cast<long long>(t.size());
-  for (const auto& table : doc->tables())
-    for (const auto& row : table.rows)
-      for (docx::Element cell : row.cells)
-        for (docx::Element p : docx::paragraphs_of(cell))
-          n += static_cast<long long>(docx::paragraph_text_length(p));
+  _for_each_cell_paragraph(
+      [&](int, docx::Element p) { n += static_cast<long long>(docx::paragraph_text_length(p)); });
   return n;
 }
 

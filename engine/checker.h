@@ -53,6 +53,20 @@ class FormatChecker {
   void _add(int check_id, int page, Text content, Text desc, bool is_text = false, Text keyword = {},
             int para_index = -1);
   bool _enabled(int check_id) const;
+  // Calls f(page, paragraph) for every paragraph of every table cell, by table, row and cell,
+  // a merged cell once per appearance; `page` is the table's page.
+  template <class F>
+  void _for_each_cell_paragraph(F&& f) const {
+    const auto& tables = doc->tables();
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      const int page = _table_page(static_cast<int>(t));
+      for (const auto& row : tables[t].rows)
+        for (docx::Element cell : row.cells)
+          cell.for_each_child([&](docx::Element p) {
+            if (p.is("p")) f(page, p);
+          });
+    }
+  }
   bool _should_abort() const;
   // The result of a stopped check; the findings move into it.
   CheckResult _abort_result();
