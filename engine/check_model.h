@@ -52,6 +52,9 @@ struct CheckConfig {
   double margin_left = 2.0;
   double margin_right = 2.0;
   std::string line_spacing = "30磅";
+  // Margin members (e.g. "margin_top") that a hand-edited settings file held as whole numbers
+  // without a point: messages and the saved file keep them without a point. Not an option.
+  std::set<std::string> whole_number_members;
 
   bool operator==(const CheckConfig& o) const;
 };

@@ -1,5 +1,6 @@
 // Checks 2, 3 and 11: the page set-up of every section (w:sectPr/w:pgSz and w:pgMar). Lengths
 // are compared in EMU; a value that a section does not set (or sets unreadably) is not examined.
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -75,12 +76,20 @@ void FormatChecker::_check_margins() {
     const char* attribute;
     const char* name;
     double target_cm;
+    const char* member;
   };
   const Side sides[] = {
-      {"top", "上", config.margin_top},
-      {"bottom", "下", config.margin_bottom},
-      {"left", "左", config.margin_left},
-      {"right", "右", config.margin_right},
+      {"top", "上", config.margin_top, "margin_top"},
+      {"bottom", "下", config.margin_bottom, "margin_bottom"},
+      {"left", "左", config.margin_left, "margin_left"},
+      {"right", "右", config.margin_right, "margin_right"},
+  };
+  // A target the settings file held as a whole number is printed as it was written.
+  auto target_text = [&](const Side& side) {
+    const double v = side.target_cm;
+    if (config.whole_number_members.count(side.member) && std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+      return std::to_string(static_cast<long long>(v));
+    return format_shortest(v);
   };
   const auto& sections = doc->sections();
   const int page = _first_located_page();
@@ -92,7 +101,7 @@ void FormatChecker::_check_margins() {
       if (std::llabs(*actual - cm_to_emu(side.target_cm)) <= kMarginTolerance) continue;
       _add(11, page, {},
            T(section_name(i) + side.name + "边距为" + cm_text(*actual) + "cm，要求" +
-             format_shortest(side.target_cm) + "cm"));
+             target_text(side) + "cm"));
     }
   }
 }

@@ -191,6 +191,10 @@ CheckConfig config_from_json(const json& root, const fs::path& path) {
   take(root, "margin_bottom", config.margin_bottom, as_double);
   take(root, "margin_left", config.margin_left, as_double);
   take(root, "margin_right", config.margin_right, as_double);
+  for (const char* key : {"margin_top", "margin_bottom", "margin_left", "margin_right"}) {
+    const auto it = root.find(key);
+    if (it != root.end() && it->is_number_integer()) config.whole_number_members.insert(key);
+  }
   take(root, "line_spacing", config.line_spacing, as_string);
   return config;
 }
@@ -236,10 +240,15 @@ std::string config_to_json(const CheckConfig& config) {
   out.member("punctuation", json_string(config.punctuation));
   out.member("chart_start_page", std::to_string(config.chart_start_page));
   out.member("chart_end_page", std::to_string(config.chart_end_page));
-  out.member("margin_top", json_fraction(config.margin_top));
-  out.member("margin_bottom", json_fraction(config.margin_bottom));
-  out.member("margin_left", json_fraction(config.margin_left));
-  out.member("margin_right", json_fraction(config.margin_right));
+  auto margin = [&](const char* key, double value) {
+    const bool whole = config.whole_number_members.count(key) && std::isfinite(value) && value == std::trunc(value) &&
+                       std::fabs(value) < 1e15;
+    out.member(key, whole ? std::to_string(static_cast<long long>(value)) : json_fraction(value));
+  };
+  margin("margin_top", config.margin_top);
+  margin("margin_bottom", config.margin_bottom);
+  margin("margin_left", config.margin_left);
+  margin("margin_right", config.margin_right);
   out.member("line_spacing", json_string(config.line_spacing));
   return out.finish();
 }

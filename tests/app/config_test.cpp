@@ -252,6 +252,18 @@ TEST(ConfigFile, LoadingRules) {
   }
 }
 
+TEST(ConfigFile, HandEditedWholeNumberMarginsStayWithoutAPoint) {
+  TempDir dir;
+  const auto path = dir / "c.json";
+  { std::ofstream(path) << R"({"margin_top": 3, "margin_left": 2.0})"; }
+  const CheckConfig loaded = load_config(path);
+  EXPECT_EQ(loaded.margin_top, 3.0);
+  EXPECT_EQ(loaded.whole_number_members, (std::set<std::string>{"margin_top"}));
+  const std::string text = config_to_json(loaded);
+  EXPECT_NE(text.find("\"margin_top\": 3,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"margin_left\": 2.0,"), std::string::npos) << text;
+}
+
 TEST(ConfigFile, NonFiniteNumbersAreWrittenAsNullAndReadBackAsDefaults) {
   TempDir dir;
   CheckConfig c;

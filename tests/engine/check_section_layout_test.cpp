@@ -138,6 +138,15 @@ TEST(Margins, ConfiguredTargetsAndPages) {
   EXPECT_EQ(result.violations[0].page_number, 2);
 }
 
+TEST(Margins, AWholeNumberFromTheSettingsFileIsPrintedWithoutAPoint) {
+  CheckRun run{{11}};
+  run.config.margin_top = 3;
+  run.config.whole_number_members = {"margin_top"};
+  run.config.margin_left = 3;  // the same value typed in the window: printed with a point
+  const auto result = run_checks(run, p(r("甲")) + section(margins("1417", "1134", "1134", "1134")));
+  EXPECT_EQ(descriptions(result), (Texts{"第1节上边距为2.5cm，要求3cm", "第1节左边距为2.0cm，要求3.0cm"}));
+}
+
 TEST(Margins, UnlocatedDocumentPutsFindingsOnPageZero) {
   CheckRun run{{2, 11}};
   run.page_map = {{0, 0}, {7, 5}};  // index 7 is not a body paragraph of this document
