@@ -66,6 +66,14 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
   auto status = [&](const std::string& text) {
     if (hooks.status) hooks.status(text);
   };
+  // A stop leaves no partial result behind: the document gets no report at all.
+  auto stop_requested = [&] {
+    if (!hooks.should_stop || !hooks.should_stop()) return false;
+    outcome.stopped = true;
+    outcome.error = "用户中止";
+    outcome.status_line = "✗ " + name + " 已中止，未生成检查报告";
+    return true;
+  };
 
   status("正在处理：" + name + counter(index, count));
   ConvertedCopy converted(file);
@@ -73,12 +81,14 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     phase(0.1);
     converted.set(office::convert_to_docx(file));
     const fs::path& docx_path = converted.path();
+    if (stop_requested()) return outcome;
 
     phase(0.3);
     office::PageLocator locator(docx_path);
     locator.should_stop = hooks.should_stop;
     if (hooks.locate_progress) locator.progress_callback = hooks.locate_progress;
     locator.locate(options.force_estimate);
+    if (stop_requested()) return outcome;
     outcome.page_mode = locator.mode == office::PageMode::exact ? "exact" : "estimate";
     outcome.page_status = locator.status_message;
     status("[" + locator.status_message + "] 正在检查：" + name + counter(index, count));
@@ -89,6 +99,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     checker.should_stop = hooks.should_stop;
     if (hooks.check_progress) checker.progress_callback = hooks.check_progress;
     outcome.result = checker.check(docx_path);
+    if (stop_requested()) return outcome;
 
     phase(0.65);
     const fs::path report_dir = report_folder_for(file, options.output_dir);

@@ -22,6 +22,8 @@ struct RunOptions {
 
 // Callbacks of one document's processing; each may be empty. They run on the caller's thread.
 struct DocumentHooks {
+  // Polled by the locator, the engine and the marked copy, and between the steps. Once it
+  // answers true the document is abandoned: no report is written for it.
   StopTest should_stop;
   // The file has reached this step: 0.1 conversion, 0.3 location, 0.5 checks, 0.65 after the
   // checks, 0.8 report.
@@ -38,6 +40,7 @@ struct DocumentOutcome {
   std::filesystem::path file;            // as given
   bool ok = false;                       // a report was written
   bool conversion_failed = false;        // the failure was the conversion's
+  bool stopped = false;                  // abandoned after a stop request; nothing written
   std::string error;                     // the failure's text; empty when ok
   CheckResult result;
   std::string page_mode = "none";        // "exact", "estimate" or "none"

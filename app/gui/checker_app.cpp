@@ -50,13 +50,24 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
 
   _load_bulb_icon();
   _build_ui();
-  // The saved settings are applied to the widgets here, before the greying below, once the
-  // options mapping is part of the window.
+  events_ = std::make_unique<MainThreadQueue>();
+  set_button_command(start_btn, [this] { _start_check(); });
+  set_button_command(stop_btn, [this] { _stop_check(); });
+  set_button_command(save_config_btn, [this] { _save_current_config(); });
+  set_button_command(load_config_btn, [this] { _load_default_config(); });
+  // The saved settings (or the defaults) are what the user sees first.
+  _load_default_config();
   _update_check_states();
   interp.call({"wm", "deiconify", root});
 }
 
 CheckerApp::~CheckerApp() {
+  // The worker reads this object's stop flag: it must be gone before the object is.
+  if (worker_.joinable()) {
+    should_stop = true;
+    worker_.join();
+  }
+  events_.reset();
   for (const auto& name : commands_) interp.delete_command(name);
 }
 

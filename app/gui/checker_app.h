@@ -5,16 +5,23 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "app/core/pipeline.h"
+#include "app/gui/main_thread_queue.h"
 #include "app/gui/tcl.h"
 #include "app/gui/tk_var.h"
+#include "engine/check_model.h"
 
 namespace trv::gui {
 
@@ -31,7 +38,8 @@ class CheckerApp {
  public:
   // Builds the main window on the interpreter's root window ".", which Tk must already own.
   CheckerApp(Interp& interp, AppSetup setup);
-  // Removes the commands that call back into this object.
+  // Asks a run still under way to stop and waits for its worker, drops the updates it left
+  // pending, and removes the commands that call back into this object.
   ~CheckerApp();
   CheckerApp(const CheckerApp&) = delete;
   CheckerApp& operator=(const CheckerApp&) = delete;
@@ -94,7 +102,38 @@ class CheckerApp {
   // About window.
   void _show_about_dialog();
 
+  // Options mapping: widgets to a record and back, and the two configuration buttons.
+  CheckConfig _collect_config();
+  void _apply_config(const CheckConfig& config);
+  void _save_current_config();
+  void _load_default_config();
+
+  // Check run. The handlers run on the main thread; _update_progress and _update_status are
+  // called by the worker and only post to the main thread's event loop.
+  void _start_check();
+  // The page-mode question for a run of `paragraphs` body paragraphs; true for the fast mode.
+  bool _ask_page_mode(long long paragraphs);
+  void _stop_check();
+  void _update_progress(int value);
+  void _update_status(const std::string& text);
+  void _on_check_complete();
+  // Shows a folder in the system's file manager; anything but an existing folder is ignored.
+  static void _open_folder(const std::filesystem::path& path);
+  // For the program's end while a run is under way (the window is gone): asks the run to stop
+  // and waits up to `grace` for its worker. False when the worker is still busy; the caller
+  // then ends the process without waiting for it.
+  bool _end_run_for_exit(std::chrono::milliseconds grace);
+
+  bool _force_estimate = false;
+  bool report_generated = false;
+  int success_count = 0;
+  std::optional<std::filesystem::path> _first_report_dir;
+  std::optional<std::chrono::steady_clock::time_point> _global_start_time;
+
  private:
+  void _run_check(std::vector<std::string> files, RunOptions options);
+  void _show_message(const char* icon, const std::string& title, const std::string& message);
+
   void _build_ui();
   void _build_files_section(const std::string& main);
   void _build_checks_section(const std::string& main);
@@ -132,6 +171,13 @@ class CheckerApp {
   // Registers a command "::trv::app::<name>" that calls `fn`; returns its full name.
   std::string _command(const std::string& name, std::function<void()> fn);
   std::vector<std::string> commands_;
+
+  // The worker's updates, run on the main thread. Destroyed before the widgets they touch.
+  std::unique_ptr<MainThreadQueue> events_;
+  std::thread worker_;
+  std::future<void> worker_done_;
+  // Set while the start handler waits in a dialog, whose event loop could call it again.
+  bool starting_ = false;
 };
 
 }  // namespace trv::gui

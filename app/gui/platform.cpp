@@ -6,6 +6,15 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <shellapi.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <vector>
+
+extern char** environ;
 #endif
 
 namespace trv::gui {
@@ -14,6 +23,22 @@ namespace {
 struct FileClose {
   void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
+
+#ifndef _WIN32
+// The file-manager launchers started so far and not yet reaped. They are reaped without
+// waiting at the next start, so none lingers as a zombie for long and the window never blocks.
+std::vector<pid_t>& launchers() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void reap_finished_launchers() {
+  auto& pids = launchers();
+  pids.erase(std::remove_if(pids.begin(), pids.end(),
+                            [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+             pids.end());
+}
+#endif
 }  // namespace
 
 std::filesystem::path executable_dir() {
@@ -47,6 +72,28 @@ bool can_open_read_write(const std::filesystem::path& path) {
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "r+b"));
 #endif
   return file != nullptr;
+}
+
+bool open_in_file_manager(const std::filesystem::path& folder) {
+#ifdef _WIN32
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+#else
+#ifdef __APPLE__
+  const char* program = "open";
+#else
+  const char* program = "xdg-open";
+#endif
+  reap_finished_launchers();
+  std::string path = folder.string();
+  std::string name = program;
+  char* argv[] = {name.data(), path.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  launchers().push_back(pid);
+  return true;
+#endif
 }
 
 bool ico_window_icons() {

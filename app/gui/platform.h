@@ -20,4 +20,9 @@ bool can_open_read_write(const std::filesystem::path& path);
 // True on Windows, where Tk takes an .ico file as a window icon.
 bool ico_window_icons();
 
+// Shows `folder` in the system's file manager without waiting for it: the shell's default
+// action on Windows, "open" on macOS, "xdg-open" elsewhere, the path passed as an argument of
+// its own (never through a shell). False when the program could not be started.
+bool open_in_file_manager(const std::filesystem::path& folder);
+
 }  // namespace trv::gui

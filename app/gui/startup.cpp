@@ -2,6 +2,9 @@
 
 #include <tk.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/gui/checker_app.h"
@@ -30,6 +33,14 @@ int run(const StartupHooks& hooks) {
     if (hooks.main_window_built) hooks.main_window_built(interp, app);
     Tcl_Interp* raw = interp.get();
     interp.run_until([raw] { return Tk_MainWindow(raw) == nullptr; });
+    // Closing the window ends the program, also during a run: a worker that does not reach a
+    // stop point soon (busy in the office suite) is not waited for.
+    if (!app._end_run_for_exit(std::chrono::seconds(2))) {
+      std::cout.flush();
+      std::cerr.flush();
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
     return 0;
   } catch (const Error& e) {
     std::cerr << e.what() << '\n';

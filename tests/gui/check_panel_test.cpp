@@ -129,6 +129,8 @@ TEST_F(Panel, OtherPaperListFollowsThePaperChoiceAndKeepsItsValue) {
 TEST_F(Panel, CustomLineSpacingShowsOnlyForOtherPoints) {
   const std::string frame = *app->line_spacing_custom_frame;
   const std::string combo = app->param_widgets.at(12) + ".spacing";
+  app->var_line_spacing.set("1.5倍");
+  eval("event generate " + combo + " <<ComboboxSelected>>");
   EXPECT_EQ(eval("winfo manager " + frame), "pack");
   EXPECT_EQ(eval("pack slaves " + frame), "") << "hidden while 1.5倍 is chosen";
 

@@ -1,5 +1,11 @@
 #include "tests/gui/gui_fixture.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 namespace trv::testing {
 
 std::filesystem::path source_resources() { return std::filesystem::path(TRV_SOURCE_DIR) / "resources"; }
@@ -27,6 +33,20 @@ void install_stand_ins(gui::Interp& interp) {
 }
 
 void GuiTest::SetUp() {
+  home = std::make_unique<TempDir>();
+  saved_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+  saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("HOME", home->path().c_str(), 1);
+  const auto bin = home->path() / "bin";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" << (home->path() / "launched").string()
+           << "\"; done\n";
+  }
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+  ::setenv("PATH", (bin.string() + ":" + saved_path_).c_str(), 1);
+
   interp = std::make_unique<gui::Interp>();
   interp->init_tk();
   install_stand_ins(*interp);
@@ -38,6 +58,18 @@ void GuiTest::TearDown() {
   app.reset();
   interp->try_call({"destroy", "."});
   interp.reset();
+  ::setenv("HOME", saved_home_.c_str(), 1);
+  ::setenv("PATH", saved_path_.c_str(), 1);
+  home.reset();
+}
+
+std::string GuiTest::launched() const {
+  std::ifstream in(home->path() / "launched");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path GuiTest::settings_file() const {
+  return home->path() / ".trelvane" / "default_config.json";
 }
 
 gui::CheckerApp& GuiTest::make_app(bool drag_and_drop, std::filesystem::path resources) {

@@ -12,6 +12,7 @@
 
 #include "app/gui/checker_app.h"
 #include "app/gui/tcl.h"
+#include "tests/support/docx_builder.h"
 
 namespace trv::testing {
 
@@ -23,6 +24,9 @@ std::filesystem::path source_resources();
 // arguments, as a list) to ::trv_test::calls and return the next queued answer ("" when none).
 void install_stand_ins(gui::Interp& interp);
 
+// Each test runs with a home folder of its own (so the window loads no settings file of the
+// machine's user) and with a recording stand-in for xdg-open first on the PATH (so that no file
+// manager opens); the stand-in appends each of its arguments as a line to launched().
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -41,8 +45,17 @@ class GuiTest : public ::testing::Test {
   // The value of `option` in a recorded call's words, "" when absent.
   static std::string option(const std::vector<std::string>& call, const std::string& option);
 
+  // The folders that the xdg-open stand-in was started with, one per line, "" when none.
+  std::string launched() const;
+  // The settings file of this test's home folder.
+  std::filesystem::path settings_file() const;
+
   std::unique_ptr<gui::Interp> interp;
   std::unique_ptr<gui::CheckerApp> app;
+  std::unique_ptr<TempDir> home;
+
+ private:
+  std::string saved_home_, saved_path_;
 };
 
 }  // namespace trv::testing

@@ -1,0 +1,310 @@
+// The check run: the start handler with its refusals and questions, the worker thread that
+// takes every file through the per-document pipeline, the progress and status updates it
+// posts to the main thread, the stop button and the closing dialog.
+#include <tk.h>
+
+#include <charconv>
+#include <exception>
+#include <iostream>
+#include <system_error>
+
+#include "app/gui/checker_app.h"
+#include "app/gui/platform.h"
+#include "app/gui/run_progress.h"
+#include "app/gui/styles.h"
+#include "docx/document.h"
+
+namespace trv::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Above this many body paragraphs in all, the user may choose the estimated pages.
+constexpr long long kLargeRunParagraphs = 5000;
+// Above this many bytes in all, the user may skip the marked copies.
+constexpr unsigned long long kLargeRunBytes = 5242880;
+
+std::string file_name(const std::string& path) { return fs::u8path(path).filename().u8string(); }
+
+// The body paragraphs of every file that the document reader can open; others add nothing.
+long long count_paragraphs(const std::vector<std::string>& files) {
+  long long count = 0;
+  for (const auto& path : files) {
+    try {
+      count += static_cast<long long>(docx::Document(fs::u8path(path)).paragraphs().size());
+    } catch (const std::exception&) {
+      // A .doc or .wps file, or a damaged one: the run reports it when it gets there.
+    }
+  }
+  return count;
+}
+
+unsigned long long total_size(const std::vector<std::string>& files) {
+  unsigned long long total = 0;
+  for (const auto& path : files) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::u8path(path), ec);
+    if (!ec) total += size;
+  }
+  return total;
+}
+
+// Python-style floor division, as the dialog's placement is defined with it.
+long long floor_div(long long a, long long b) {
+  const long long q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+long long winfo(Interp& interp, const char* what, const std::string& window) {
+  return std::stoll(interp.call({"winfo", what, window}));
+}
+
+// Clears a flag when the scope ends, however it ends.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void CheckerApp::_show_message(const char* icon, const std::string& title, const std::string& message) {
+  interp.call({"tk_messageBox", "-parent", root, "-icon", icon, "-type", "ok", "-title", title, "-message",
+               message});
+}
+
+void CheckerApp::_start_check() {
+  // A finished worker whose closing dialog has not run yet still counts as the run.
+  if (is_running || worker_.joinable() || starting_) return;
+  FlagGuard starting(starting_);
+  if (selected_files.empty()) {
+    _show_message("warning", "提示", "请先添加待检文件。");
+    return;
+  }
+  for (const auto& path : selected_files) {
+    if (_is_file_locked(path)) {
+      _show_message("warning", "提示", "文件「" + file_name(path) + "」正在被其他程序打开，请关闭后再开始检查。");
+      return;
+    }
+  }
+  bool any_check = false;
+  for (const auto& [number, var] : check_vars) any_check = any_check || var.get();
+  if (!any_check) {
+    _show_message("warning", "提示", "请至少勾选一项检查。");
+    return;
+  }
+
+  _force_estimate = false;
+  const long long paragraphs = count_paragraphs(selected_files);
+  if (paragraphs > kLargeRunParagraphs) _force_estimate = _ask_page_mode(paragraphs);
+
+  if (var_gen_marked.get()) {
+    const unsigned long long bytes = total_size(selected_files);
+    if (bytes > kLargeRunBytes) {
+      const std::string answer = interp.call({"tk_messageBox", "-parent", root, "-icon", "question", "-type",
+                                              "yesno", "-title", "标记版文档", "-message",
+                                              marked_copy_question(bytes)});
+      if (answer != "yes") var_gen_marked.set(false);
+    }
+  }
+
+  is_running = true;
+  should_stop = false;
+  report_generated = false;
+  interp.call({start_btn, "configure", "-state", "disabled", "-text", "检查中..."});
+  interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});
+  interp.call({progress, "configure", "-value", "0"});
+  status_var.set("正在检查...");
+
+  // Everything the worker needs, taken here: it reads no widget while it runs.
+  RunOptions options;
+  options.config = _collect_config();
+  options.output_dir = output_dir.get();
+  options.marked_copy = var_gen_marked.get();
+  options.force_estimate = _force_estimate;
+  std::vector<std::string> files = selected_files;
+
+  std::promise<void> done;
+  worker_done_ = done.get_future();
+  worker_ = std::thread([this, files = std::move(files), options = std::move(options),
+                         done = std::move(done)]() mutable {
+    _run_check(std::move(files), std::move(options));
+    done.set_value();
+  });
+}
+
+bool CheckerApp::_ask_page_mode(long long paragraphs) {
+  const std::string dialog = ".page_mode";
+  interp.try_call({"destroy", dialog});
+  // Placed before it is first shown, from the main window's place and size.
+  const long long x = winfo(interp, "x", root) + floor_div(winfo(interp, "width", root) - 480, 2);
+  const long long y = winfo(interp, "y", root) + floor_div(winfo(interp, "height", root) - 220, 2) - 30;
+  interp.set_var("::trv::page_mode_fast", TclObj("1"));  // closing the window means the fast mode
+  interp.call({"toplevel", dialog});
+  interp.call({"wm", "title", dialog, "大文件页码定位"});
+  interp.call({"wm", "geometry", dialog, "520x280+" + std::to_string(x) + "+" + std::to_string(y)});
+  interp.call({"wm", "resizable", dialog, "0", "0"});
+  interp.call({"wm", "transient", dialog, root});
+
+  const std::string family = font_family(interp);
+  interp.call({"label", dialog + ".text", "-text", "本次文档约 " + std::to_string(paragraphs) + " 段，属于大文件。",
+               "-font", TclObj::list({family, "11"}), "-pady", "10"});
+  interp.call({"pack", dialog + ".text"});
+  interp.call({"label", dialog + ".question", "-text", "请选择页码定位方式：", "-font", TclObj::list({family, "10"}),
+               "-pady", "5"});
+  interp.call({"pack", dialog + ".question"});
+  const std::string buttons = dialog + ".buttons";
+  interp.call({"frame", buttons});
+  interp.call({"pack", buttons, "-pady", "15"});
+
+  struct Choice {
+    const char* name;
+    const char* text;
+    const char* colour;
+    const char* command;
+  };
+  const Choice kChoices[] = {
+      {"fast", "⚡ 快速模式\n几秒钟完成\n页码可能偏差1-3页", "#4CAF50",
+       "set ::trv::page_mode_fast 1; destroy .page_mode"},
+      {"exact", "🎯 精确模式\n逐段调Word\n约5-10分钟，页码准确", "#2196F3",
+       "set ::trv::page_mode_fast 0; destroy .page_mode"},
+  };
+  for (const auto& c : kChoices) {
+    const std::string button = buttons + "." + c.name;
+    interp.call({"button", button, "-text", c.text, "-background", c.colour, "-foreground", "white", "-font",
+                 TclObj::list({family, "10", "bold"}), "-width", "20", "-height", "4", "-relief", "flat",
+                 "-cursor", "hand2", "-command", c.command});
+    interp.call({"pack", button, "-side", "left", "-padx", "10"});
+  }
+
+
+  // X grants a grab only to a viewable window: taken as soon as the dialog is mapped.
+  interp.call({"bind", dialog, "<Map>", "if {\"%W\" eq \".page_mode\"} {catch {grab set .page_mode}}"});
+  interp.try_call({"grab", "set", dialog});
+  interp.call({"tkwait", "window", dialog});
+  return interp.get_var("::trv::page_mode_fast").value_or("1") != "0";
+}
+
+void CheckerApp::_stop_check() {
+  if (!is_running) return;
+  should_stop = true;
+  status_var.set("正在中止...");
+}
+
+void CheckerApp::_update_progress(int value) {
+  events_->post([this, value] {
+    if (!Tk_MainWindow(interp.get())) return;
+    interp.call({progress, "configure", "-value", TclObj::from_int(value)});
+  });
+}
+
+void CheckerApp::_update_status(const std::string& text) {
+  events_->post([this, text] {
+    if (!Tk_MainWindow(interp.get())) return;
+    const std::string value = interp.call({progress, "cget", "-value"});
+    double pct = 0;
+    std::from_chars(value.data(), value.data() + value.size(), pct);
+    std::string elapsed;
+    if (_global_start_time) {
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                            *_global_start_time);
+      elapsed = elapsed_suffix(seconds.count());
+    }
+    status_var.set(text + "（" + std::to_string(static_cast<int>(pct)) + "%）" + elapsed);
+  });
+}
+
+void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) {
+  const auto start = std::chrono::steady_clock::now();
+  events_->post([this, start] {
+    _first_report_dir.reset();
+    _global_start_time = start;
+  });
+  int successes = 0;
+  std::optional<fs::path> first_report_dir;
+  const int n = static_cast<int>(files.size());
+  try {
+    for (int i = 0; i < n; ++i) {
+      if (should_stop) {
+        _update_status("已中止，未生成检查结果");
+        break;
+      }
+      const fs::path file = fs::u8path(files[static_cast<std::size_t>(i)]);
+      const std::string name = file.filename().u8string();
+      DocumentHooks hooks;
+      hooks.should_stop = [this] { return should_stop.load(); };
+      hooks.phase = [&](double step) { _update_progress(run_progress(i, step, n)); };
+      hooks.status = [&](const std::string& text) { _update_status(text); };
+      hooks.locate_progress = [&](int done, int total, const std::string& message) {
+        if (total <= 0) return;
+        _update_progress(location_progress(i, done, total, n));
+        _update_status(message + "：" + name + file_counter(i, n));
+      };
+      hooks.check_progress = [&](int done, int total) {
+        if (total <= 0) return;
+        _update_progress(character_progress(i, done, total, n));
+        _update_status("正在检查字符格式 " + std::to_string(done) + "/" + std::to_string(total) + "段：" + name +
+                       file_counter(i, n));
+      };
+      const DocumentOutcome outcome = process_document(file, options, hooks, i, n);
+      if (outcome.ok) {
+        ++successes;
+        if (!first_report_dir && outcome.report) first_report_dir = outcome.report->parent_path();
+      }
+      // A file abandoned after a stop says nothing: the next step says the run has stopped.
+      if (!outcome.stopped) _update_status(outcome.status_line);
+      _update_progress(run_progress(i, 1.0, n));
+    }
+  } catch (const std::exception& e) {
+    // Only a failure outside the pipeline (out of memory) gets here; the run still closes.
+    std::cerr << "[检查出错] " << e.what() << std::endl;
+  }
+  is_running = false;
+  events_->post([this, successes, first_report_dir] {
+    report_generated = successes > 0;
+    success_count = successes;
+    _first_report_dir = first_report_dir;
+    _on_check_complete();
+  });
+}
+
+void CheckerApp::_on_check_complete() {
+  if (worker_.joinable()) worker_.join();  // it has posted this call as its last act
+  if (!Tk_MainWindow(interp.get())) return;
+  interp.call({start_btn, "configure", "-state", "normal", "-text", "开始检查"});
+  interp.call({"pack", "forget", stop_btn});
+  interp.call({progress, "configure", "-value", "0"});
+
+  if (should_stop) {
+    _show_message("info", "已中止", stopped_text(success_count));
+    status_var.set("就绪");
+    return;
+  }
+  _show_message("info", "检查完成", completion_text(report_generated, success_count));
+  if (_first_report_dir) _open_folder(*_first_report_dir);
+  status_var.set("检查完成");
+}
+
+void CheckerApp::_open_folder(const fs::path& path) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_directory(path, ec)) return;
+  // An absolute path never reads as an option of the launcher.
+  const fs::path absolute = fs::absolute(path, ec);
+  open_in_file_manager(ec ? path : absolute);
+}
+
+bool CheckerApp::_end_run_for_exit(std::chrono::milliseconds grace) {
+  if (!worker_.joinable()) return true;
+  should_stop = true;
+  if (worker_done_.valid() && worker_done_.wait_for(grace) != std::future_status::ready) return false;
+  worker_.join();
+  return true;
+}
+
+}  // namespace trv::gui

@@ -1,0 +1,53 @@
+#include "app/gui/run_progress.h"
+
+#include <charconv>
+
+namespace trv::gui {
+
+int run_progress(int index, double step, int count) {
+  return static_cast<int>((index + step) / count * 100);
+}
+
+int location_progress(int index, int done, int total, int count) {
+  return static_cast<int>((index + 0.3 + 0.2 * done / total) / count * 100);
+}
+
+int character_progress(int index, int done, int total, int count) {
+  return static_cast<int>((index + 0.5 + 0.15 * done / total) / count * 100);
+}
+
+std::string file_counter(int index, int count) {
+  return "（" + std::to_string(index + 1) + "/" + std::to_string(count) + "）";
+}
+
+std::string elapsed_suffix(long long seconds) {
+  const long long h = seconds / 3600;
+  const long long m = seconds % 3600 / 60;
+  const long long s = seconds % 60;
+  if (h > 0) return "（已用" + std::to_string(h) + "时" + std::to_string(m) + "分" + std::to_string(s) + "秒）";
+  if (m > 0) return "（已用" + std::to_string(m) + "分" + std::to_string(s) + "秒）";
+  return "（已用" + std::to_string(s) + "秒）";
+}
+
+std::string marked_copy_question(unsigned long long bytes) {
+  char buffer[64];
+  const auto done = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(bytes) / 1024 / 1024,
+                                  std::chars_format::fixed, 1);
+  const std::string size(buffer, done.ptr);
+  return "本次文件总大小约 " + size + " MB，生成标记版Word文档可能需要较长时间。\n\n" +
+         "是否仍然生成标记版文档？\n〔是〕继续生成标记版\n〔否〕只生成检查报告（更快）";
+}
+
+std::string completion_text(bool report_generated, int success_count) {
+  if (!report_generated) return "检查完成，但未成功生成任何检查报告。";
+  return "检查完成！\n\n成功生成 " + std::to_string(success_count) +
+         " 份检查报告，已保存在各原文件目录下的「检查报告」文件夹中。\n\n点击确定后将打开报告所在文件夹。";
+}
+
+std::string stopped_text(int success_count) {
+  if (success_count <= 0) return "检查已被用户中止，未生成检查结果文件。";
+  return "检查已被用户中止。中止前已完成的 " + std::to_string(success_count) +
+         " 个文件已生成检查报告，其余文件未生成检查结果文件。";
+}
+
+}  // namespace trv::gui

@@ -1,0 +1,37 @@
+// The numbers and texts of a check run's progress: the bar's value at each step of a file,
+// the two phase hooks, the elapsed-time suffix of the status line and the dialog texts.
+//
+// Every fraction is computed in double precision in the order written, then truncated, so
+// that (1 + 0.65) / 3 * 100 gives 54, as it falls just short of 55.
+#pragma once
+
+#include <string>
+
+namespace trv::gui {
+
+// int((index + step) / count * 100) for a file's step (0.1, 0.3, 0.5, 0.65, 0.8, 1.0).
+int run_progress(int index, double step, int count);
+// int((index + 0.3 + 0.2 * done / total) / count * 100): page location, from the 0.3 step to
+// the 0.5 step of the file. `total` must be above 0.
+int location_progress(int index, int done, int total, int count);
+// int((index + 0.5 + 0.15 * done / total) / count * 100): the character-format sweep, from
+// the 0.5 step to the 0.65 step. `total` must be above 0.
+int character_progress(int index, int done, int total, int count);
+
+// "（{index+1}/{count}）"
+std::string file_counter(int index, int count);
+
+// "（已用{h}时{m}分{s}秒）" from one hour, "（已用{m}分{s}秒）" from one minute, else
+// "（已用{s}秒）", for whole seconds.
+std::string elapsed_suffix(long long seconds);
+
+// The five lines of the marked-copy question for a run of `bytes` in all.
+std::string marked_copy_question(unsigned long long bytes);
+
+// The text of the closing dialog after a run that was not stopped.
+std::string completion_text(bool report_generated, int success_count);
+// The text of the closing dialog after a stop: no file in progress keeps a report, so only
+// the files finished before the stop have one.
+std::string stopped_text(int success_count);
+
+}  // namespace trv::gui

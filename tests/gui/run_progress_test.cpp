@@ -1,0 +1,79 @@
+#include "app/gui/run_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trv::gui {
+namespace {
+
+const double kSteps[] = {0.1, 0.3, 0.5, 0.65, 0.8, 1.0};
+
+std::vector<int> steps_of_run(int count) {
+  std::vector<int> values;
+  for (int i = 0; i < count; ++i)
+    for (double step : kSteps) values.push_back(run_progress(i, step, count));
+  return values;
+}
+
+TEST(RunProgress, StepsOfEachFileInDoublePrecision) {
+  EXPECT_EQ(steps_of_run(1), (std::vector<int>{10, 30, 50, 65, 80, 100}));
+  // (1 + 0.65) / 3 * 100 falls just short of 55.
+  EXPECT_EQ(steps_of_run(3), (std::vector<int>{3, 10, 16, 21, 26, 33, 36, 43, 50, 54, 60, 66, 70, 76, 83, 88, 93,
+                                               100}));
+}
+
+TEST(RunProgress, PhaseHooksStayWithinTheirStepsOfTheFile) {
+  for (int count : {1, 3, 7}) {
+    for (int i = 0; i < count; ++i) {
+      for (int total : {1, 3, 100, 5001}) {
+        int last_location = run_progress(i, 0.3, count);
+        int last_character = run_progress(i, 0.5, count);
+        for (int done = 0; done <= total; ++done) {
+          const int location = location_progress(i, done, total, count);
+          const int character = character_progress(i, done, total, count);
+          EXPECT_GE(location, last_location);
+          EXPECT_LE(location, run_progress(i, 0.5, count));
+          EXPECT_GE(character, last_character);
+          EXPECT_LE(character, run_progress(i, 0.65, count));
+          last_location = location;
+          last_character = character;
+        }
+        EXPECT_EQ(location_progress(i, 0, total, count), run_progress(i, 0.3, count));
+        EXPECT_EQ(location_progress(i, total, total, count), run_progress(i, 0.5, count));
+      }
+    }
+  }
+  // The second of three files: location between 43 and 50, characters between 50 and 54.
+  EXPECT_EQ(location_progress(1, 0, 10, 3), 43);
+  EXPECT_EQ(location_progress(1, 5, 10, 3), 46);
+  EXPECT_EQ(location_progress(1, 10, 10, 3), 50);
+  EXPECT_EQ(character_progress(1, 0, 10, 3), 50);
+  EXPECT_EQ(character_progress(1, 10, 10, 3), 54);
+  EXPECT_EQ(file_counter(1, 3), "（2/3）");
+}
+
+TEST(RunProgress, ElapsedTimeInSecondsMinutesAndHours) {
+  const std::pair<long long, const char*> kCases[] = {
+      {0, "（已用0秒）"},          {59, "（已用59秒）"},       {60, "（已用1分0秒）"},
+      {75, "（已用1分15秒）"},     {3599, "（已用59分59秒）"}, {3600, "（已用1时0分0秒）"},
+      {3700, "（已用1时1分40秒）"}, {90061, "（已用25时1分1秒）"},
+  };
+  for (const auto& [seconds, text] : kCases) EXPECT_EQ(elapsed_suffix(seconds), text) << seconds;
+}
+
+TEST(RunProgress, DialogTexts) {
+  EXPECT_EQ(marked_copy_question(5242881),
+            "本次文件总大小约 5.0 MB，生成标记版Word文档可能需要较长时间。\n\n是否仍然生成标记版文档？\n"
+            "〔是〕继续生成标记版\n〔否〕只生成检查报告（更快）");
+  EXPECT_NE(marked_copy_question(12 * 1024 * 1024 + 700 * 1024).find("约 12.7 MB，"), std::string::npos);
+  EXPECT_EQ(completion_text(true, 2),
+            "检查完成！\n\n成功生成 2 份检查报告，已保存在各原文件目录下的「检查报告」文件夹中。\n\n"
+            "点击确定后将打开报告所在文件夹。");
+  EXPECT_EQ(completion_text(false, 0), "检查完成，但未成功生成任何检查报告。");
+  EXPECT_EQ(stopped_text(0), "检查已被用户中止，未生成检查结果文件。");
+  EXPECT_EQ(stopped_text(2), "检查已被用户中止。中止前已完成的 2 个文件已生成检查报告，其余文件未生成检查结果文件。");
+}
+
+}  // namespace
+}  // namespace trv::gui
