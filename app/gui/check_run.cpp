@@ -60,6 +60,29 @@ long long winfo(Interp& interp, const char* what, const std::string& window) {
   return std::stoll(interp.call({"winfo", what, window}));
 }
 
+// Hands the worker its options, or calls the run off when the start handler ends without
+// them (the window closed, a failure): the worker then ends at once and is joined.
+class RunGate {
+ public:
+  RunGate(std::promise<std::optional<RunOptions>>& go, std::thread& worker) : go_(go), worker_(worker) {}
+  ~RunGate() {
+    if (open_) return;
+    go_.set_value(std::nullopt);
+    if (worker_.joinable()) worker_.join();
+  }
+  RunGate(const RunGate&) = delete;
+  RunGate& operator=(const RunGate&) = delete;
+  void open(RunOptions options) {
+    go_.set_value(std::move(options));
+    open_ = true;
+  }
+
+ private:
+  std::promise<std::optional<RunOptions>>& go_;
+  std::thread& worker_;
+  bool open_ = false;
+};
+
 // Clears a flag when the scope ends, however it ends.
 class FlagGuard {
  public:
@@ -100,12 +123,40 @@ void CheckerApp::_start_check() {
     return;
   }
 
+  // The list as it was when the button was pressed: the window stays live while the
+  // paragraphs are counted and the questions are open.
+  std::vector<std::string> files = selected_files;
+
+  // The run's one background thread starts now: reading large documents for the paragraph
+  // count takes long enough to freeze the window, so the thread counts first, while the event
+  // loop goes on, then waits for the options that the answers decide.
+  std::promise<long long> counted;
+  std::future<long long> paragraphs = counted.get_future();
+  std::promise<std::optional<RunOptions>> go;
+  RunGate gate(go, worker_);
+  std::promise<void> done;
+  worker_done_ = done.get_future();
+  worker_ = std::thread([this, files, counted = std::move(counted), options = go.get_future(),
+                         done = std::move(done)]() mutable {
+    try {
+      counted.set_value(count_paragraphs(files));
+    } catch (...) {
+      counted.set_exception(std::current_exception());
+    }
+    // Set before this wake-up is posted, so the waiting loop either sees it or is woken.
+    events_->post([] {});
+    if (std::optional<RunOptions> run = options.get()) _run_check(std::move(files), std::move(*run));
+    done.set_value();
+  });
+
   _force_estimate = false;
-  const long long paragraphs = count_paragraphs(selected_files);
-  if (paragraphs > kLargeRunParagraphs) _force_estimate = _ask_page_mode(paragraphs);
+  const auto count = _wait_for_count(paragraphs);
+  if (!count) return;  // the window was closed meanwhile
+  if (*count > kLargeRunParagraphs) _force_estimate = _ask_page_mode(*count);
+  if (!Tk_MainWindow(interp.get())) return;
 
   if (var_gen_marked.get()) {
-    const unsigned long long bytes = total_size(selected_files);
+    const unsigned long long bytes = total_size(files);
     if (bytes > kLargeRunBytes) {
       const std::string answer = interp.call({"tk_messageBox", "-parent", root, "-icon", "question", "-type",
                                               "yesno", "-title", "标记版文档", "-message",
@@ -113,6 +164,7 @@ void CheckerApp::_start_check() {
       if (answer != "yes") var_gen_marked.set(false);
     }
   }
+  if (!Tk_MainWindow(interp.get())) return;
 
   is_running = true;
   should_stop = false;
@@ -128,15 +180,16 @@ void CheckerApp::_start_check() {
   options.output_dir = output_dir.get();
   options.marked_copy = var_gen_marked.get();
   options.force_estimate = _force_estimate;
-  std::vector<std::string> files = selected_files;
+  gate.open(std::move(options));
+}
 
-  std::promise<void> done;
-  worker_done_ = done.get_future();
-  worker_ = std::thread([this, files = std::move(files), options = std::move(options),
-                         done = std::move(done)]() mutable {
-    _run_check(std::move(files), std::move(options));
-    done.set_value();
-  });
+std::optional<long long> CheckerApp::_wait_for_count(std::future<long long>& paragraphs) {
+  while (paragraphs.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!Tk_MainWindow(interp.get())) return std::nullopt;
+    Tcl_DoOneEvent(TCL_ALL_EVENTS);
+  }
+  if (!Tk_MainWindow(interp.get())) return std::nullopt;
+  return paragraphs.get();
 }
 
 bool CheckerApp::_ask_page_mode(long long paragraphs) {

@@ -111,6 +111,9 @@ class CheckerApp {
   // Check run. The handlers run on the main thread; _update_progress and _update_status are
   // called by the worker and only post to the main thread's event loop.
   void _start_check();
+  // Runs the event loop until the worker has counted the paragraphs of the run; std::nullopt
+  // when the window was closed meanwhile.
+  std::optional<long long> _wait_for_count(std::future<long long>& paragraphs);
   // The page-mode question for a run of `paragraphs` body paragraphs; true for the fast mode.
   bool _ask_page_mode(long long paragraphs);
   void _stop_check();

@@ -118,5 +118,34 @@ TEST(Pipeline, ALegacyFileThatCannotBeConvertedFailsAsAConversion) {
   EXPECT_FALSE(fs::exists(dir / fs::u8path("检查报告")));
 }
 
+// A stop request abandons the document at the next point where it is tested: no report, no
+// report folder, and the steps after it are not reached.
+TEST(Pipeline, AStopAbandonsTheDocumentWithoutWritingAnything) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("某某公司")));
+  for (double stop_at : {0.1, 0.3, 0.5}) {
+    bool stop = false;
+    std::vector<double> phases;
+    DocumentHooks hooks;
+    hooks.should_stop = [&] { return stop; };
+    hooks.phase = [&](double f) {
+      phases.push_back(f);
+      if (f == stop_at) stop = true;
+    };
+    const auto outcome = process_document(doc, options_with_words({"某某公司"}), hooks, 0, 1);
+    EXPECT_TRUE(outcome.stopped) << stop_at;
+    EXPECT_FALSE(outcome.ok) << stop_at;
+    EXPECT_FALSE(outcome.report) << stop_at;
+    EXPECT_EQ(phases.back(), stop_at);
+    EXPECT_EQ(outcome.status_line, "✗ a.docx 已中止，未生成检查报告");
+    EXPECT_FALSE(fs::exists(dir / fs::u8path("检查报告"))) << stop_at;
+  }
+  DocumentHooks never;
+  never.should_stop = [] { return false; };
+  const auto outcome = process_document(doc, options_with_words({"某某公司"}), never, 0, 1);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_FALSE(outcome.stopped);
+}
+
 }  // namespace
 }  // namespace trv

@@ -242,6 +242,18 @@ TEST_F(Run, ARunWithoutAnyReportSaysSoAndOpensNoFolder) {
   EXPECT_EQ(app->status_var.get(), "检查完成");
 }
 
+TEST_F(Run, OnlyAnExistingFolderIsShown) {
+  const fs::path folder = *home / "报告 目录";
+  fs::create_directories(folder);
+  gui::CheckerApp::_open_folder("");
+  gui::CheckerApp::_open_folder(*home / "不存在");
+  gui::CheckerApp::_open_folder(write_junk(*home / "a.docx", 10));
+  gui::CheckerApp::_open_folder(folder);
+  ASSERT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(launched(), folder.u8string() + "\n") << "one argument, the folder's path as it is";
+}
+
 TEST_F(Run, RefusalsComeInTheirOrderAndStartNothing) {
   eval(".main.checks.top.none invoke");
   eval(app->start_btn + " invoke");
@@ -385,6 +397,18 @@ TEST_F(PageMode, FiveThousandParagraphsAskNothing) {
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(toplevels().empty());
   EXPECT_FALSE(app->_force_estimate);
+}
+
+TEST_F(PageMode, ClosingTheMainWindowDuringTheQuestionStartsNoRun) {
+  add_files({write_docx(*home / "a.docx", repeat_p(5001))});
+  answer_dialog("destroy .");
+  eval(app->start_btn + " invoke");
+  EXPECT_EQ(seen["title"], "大文件页码定位");
+  EXPECT_EQ(eval("info commands ."), "") << "the main window is gone";
+  EXPECT_FALSE(app->is_running);
+  EXPECT_TRUE(app->_end_run_for_exit(std::chrono::seconds(0))) << "no worker is left";
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_FALSE(fs::exists(*home / "检查报告"));
 }
 
 TEST_F(Run, AboveFiveMegabytesTheMarkedCopyCanBeSwitchedOffForGood) {
