@@ -104,15 +104,22 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     phase(0.65);
     const fs::path report_dir = report_folder_for(file, options.output_dir);
     std::error_code ec;
-    fs::create_directories(report_dir, ec);
+    const bool made_report_dir = fs::create_directories(report_dir, ec);
     if (ec) throw Error("无法创建检查报告文件夹：" + report_dir.u8string(), ec.message());
 
-    // The checker's view of docx_path is marked (not read a second time). Absent after a stop:
-    // the copy then stays unmarked and the report offers no link to it.
+    // The checker's view of docx_path is marked (not read a second time).
     if (options.marked_copy && !outcome.result.violations.empty()) {
       status("正在生成标记版文档：" + name);
+      const fs::path copy = report_dir / marked_copy_name(checker.doc->path());
       outcome.marked_copy =
           generate_marked_copy(*checker.doc, report_dir, outcome.result.violations, hooks.should_stop);
+      if (stop_requested()) {
+        // A stop while marking leaves the copy unmarked: it goes, with a folder made for it.
+        outcome.marked_copy.reset();
+        fs::remove(copy, ec);
+        if (made_report_dir) fs::remove(report_dir, ec);
+        return outcome;
+      }
     }
 
     phase(0.8);

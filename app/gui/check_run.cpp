@@ -166,20 +166,21 @@ void CheckerApp::_start_check() {
   }
   if (!Tk_MainWindow(interp.get())) return;
 
-  is_running = true;
-  should_stop = false;
-  report_generated = false;
-  interp.call({start_btn, "configure", "-state", "disabled", "-text", "检查中..."});
-  interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});
-  interp.call({progress, "configure", "-value", "0"});
-  status_var.set("正在检查...");
-
   // Everything the worker needs, taken here: it reads no widget while it runs.
   RunOptions options;
   options.config = _collect_config();
   options.output_dir = output_dir.get();
   options.marked_copy = var_gen_marked.get();
   options.force_estimate = _force_estimate;
+
+  interp.call({start_btn, "configure", "-state", "disabled", "-text", "检查中..."});
+  interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});
+  interp.call({progress, "configure", "-value", "0"});
+  status_var.set("正在检查...");
+  // Nothing can fail from here on, so a run that is marked as running always ends.
+  is_running = true;
+  should_stop = false;
+  report_generated = false;
   gate.open(std::move(options));
 }
 

@@ -60,9 +60,9 @@ TEST(PipelineMarkedCopy, NoCopyWhenSwitchedOffOrWithoutFindings) {
   EXPECT_FALSE(fs::exists(dir / "检查报告" / "b_标记版.docx"));
 }
 
-// A stop that comes while the copy is marked: the copy stays unmarked in the folder and the
-// report, still written, links to nothing.
-TEST(PipelineMarkedCopy, AStopDuringMarkingLeavesTheReportWithoutLinks) {
+// A stop that comes while the copy is marked abandons the document: the copy, left unmarked,
+// is removed with the report folder made for it, and no report is written.
+TEST(PipelineMarkedCopy, AStopDuringMarkingLeavesNothingBehind) {
   TempDir dir;
   const fs::path doc = write_docx(dir / "a.docx", p(r("某某公司")));
   bool stop = false;
@@ -70,12 +70,18 @@ TEST(PipelineMarkedCopy, AStopDuringMarkingLeavesTheReportWithoutLinks) {
   hooks.should_stop = [&] { return stop; };
   hooks.status = [&](const std::string& s) { stop = stop || s.rfind("正在生成标记版文档", 0) == 0; };
   const auto outcome = process_document(doc, options(true), hooks, 0, 1);
-  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_TRUE(stop) << "the marked copy was reached";
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_FALSE(outcome.ok);
   EXPECT_FALSE(outcome.marked_copy);
-  EXPECT_EQ(read_file(dir / "检查报告" / "a_标记版.docx"), read_file(doc));
-  const std::string html = read_file(*outcome.report);
-  EXPECT_EQ(html.find("打开标记版</a>"), std::string::npos);
-  EXPECT_NE(html.find("<td>-</td>"), std::string::npos);
+  EXPECT_FALSE(outcome.report);
+  EXPECT_FALSE(fs::exists(dir / "检查报告"));
+
+  // An existing report folder stays; only the unmarked copy goes.
+  fs::create_directories(dir / "检查报告");
+  stop = false;
+  EXPECT_TRUE(process_document(doc, options(true), hooks, 0, 1).stopped);
+  EXPECT_TRUE(fs::is_empty(dir / "检查报告"));
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ class Run : public GuiTest {
 TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
   const auto doc = write_docx(*home / "投标文件.docx", p(r("本公司（某某公司）承诺")));
   add_files({doc});
+  // Check 1 alone, so that the document has exactly one finding.
+  eval(".main.checks.top.none invoke");
+  eval(".main.checks.panel.r1.check invoke");
   interp->call({app->sensitive_text, "insert", "1.0", "某某公司"});
   app->output_dir.set((*home / "no such folder").u8string());
 
@@ -147,11 +150,15 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
   const fs::path folder = *home / "检查报告";
   ASSERT_TRUE(fs::is_directory(folder));
   std::vector<fs::path> reports;
-  for (const auto& e : fs::directory_iterator(folder)) reports.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".html") reports.push_back(e.path());
   ASSERT_EQ(reports.size(), 1u);
   const std::string report = reports[0].filename().u8string();
-  EXPECT_EQ(reports[0].extension(), ".html");
   EXPECT_EQ(report.rfind("投标文件_", 0), 0u) << report;
+  const fs::path marked = folder / "投标文件_标记版.docx";
+  ASSERT_TRUE(fs::is_regular_file(marked));
+  EXPECT_NE(read_zip_entry(marked, "word/document.xml").find("_TRV_001"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 
   expect_bar_follows_steps(1);
   Strings texts = statuses();
@@ -162,6 +169,7 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
                        "正在检查...",
                        "正在处理：投标文件.docx（1/1）（0%）（已用N秒）",
                        "[非Windows系统，使用估算页码模式] 正在检查：投标文件.docx（1/1）（30%）（已用N秒）",
+                       "正在生成标记版文档：投标文件.docx（65%）（已用N秒）",
                        "正在生成检查报告：投标文件.docx（80%）（已用N秒）",
                        "✓ 投标文件.docx 完成，报警1处 → 检查报告/" + report + "（80%）（已用N秒）",
                        "检查完成",
@@ -192,11 +200,18 @@ TEST_F(Run, ThreeFilesCountTheirStepsIntoOneBarAndReportIntoTheOutputFolder) {
   for (const char* name : {"甲.docx", "乙.docx", "丙.docx"}) docs.push_back(write_docx(*home / name, p(r("正文"))));
   add_files(docs);
   app->output_dir.set(out.u8string());
+  // No finding: reports, but no marked copies although the switch is on.
+  eval(".main.checks.top.none invoke");
+  eval(".main.checks.panel.r1.check invoke");
+  ASSERT_TRUE(app->var_gen_marked.get());
   run_to_completion();
 
   expect_bar_follows_steps(3);
   int reports = 0;
-  for (const auto& e : fs::directory_iterator(out / "检查报告")) reports += e.path().extension() == ".html";
+  for (const auto& e : fs::directory_iterator(out / "检查报告")) {
+    reports += e.path().extension() == ".html";
+    EXPECT_EQ(e.path().extension(), ".html") << e.path();
+  }
   EXPECT_EQ(reports, 3);
   EXPECT_FALSE(fs::exists(*home / "检查报告"));
   const Strings texts = statuses();
@@ -207,6 +222,33 @@ TEST_F(Run, ThreeFilesCountTheirStepsIntoOneBarAndReportIntoTheOutputFolder) {
   EXPECT_EQ(option(dialogs("检查完成").at(0), "-message"), gui::completion_text(true, 3));
   EXPECT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
   EXPECT_EQ(launched(), (out / "检查报告").u8string() + "\n");
+}
+
+// The character sweep reports every 50 body paragraphs and at the last one; its values stay
+// between the 0.5 and 0.65 steps of their own file and its status lines count the files.
+TEST_F(Run, CharacterSweepProgressStaysWithinItsFile) {
+  std::vector<fs::path> docs;
+  for (const char* name : {"甲.docx", "乙.docx", "丙.docx"}) {
+    std::string body;
+    for (int i = 0; i < 120; ++i) body += p(r("第" + std::to_string(i) + "段正文"));
+    docs.push_back(write_docx(*home / name, body));
+  }
+  add_files(docs);
+  app->var_gen_marked.set(false);
+  run_to_completion();
+
+  expect_bar_follows_steps(3);
+  const std::vector<int> seen = bar();
+  const Strings texts = statuses();
+  for (int done : {1, 51, 101, 120}) {
+    const int pct = gui::character_progress(1, done, 120, 3);
+    EXPECT_GE(pct, 50);
+    EXPECT_LE(pct, 54);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), pct), seen.end()) << done;
+    const std::string line = "正在检查字符格式 " + std::to_string(done) + "/120段：乙.docx（2/3）（" +
+                             std::to_string(pct) + "%）（已用N秒）";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+  }
 }
 
 TEST_F(Run, AFileThatFailsShowsItsLineAndTheRunGoesOn) {

@@ -56,6 +56,9 @@ int main() {
   // A page-mode question, should the bid ever grow above the limit, is answered at once.
   interp.eval("bind Toplevel <Map> {if {\"%W\" eq \".page_mode\"} {after idle {.page_mode.buttons.fast invoke}}}");
 
+  interp.eval("trace add variable ::trv::status_var write "
+              "{apply {args {if {[string match ✓* $::trv::status_var]} {set ::probe_done_line $::trv::status_var}}}}");
+
   Ticks ticks;
   ticks.last = Clock::now();
   interp.create_command("probe_tick", [&](const trv::gui::CommandArgs&) {
@@ -81,7 +84,9 @@ int main() {
   });
 
   std::printf("document: %s, %.1f MB\n", document.c_str(), static_cast<double>(fs::file_size(document)) / 1048576);
-  std::printf("status at the end: %s\n", app.status_var.get().c_str());
+  std::printf("file's line: %s\n", interp.get_var("::probe_done_line").value_or("(none)").c_str());
+  const fs::path marked = document.parent_path() / fs::u8path("检查报告") / fs::u8path("large_bid_标记版.docx");
+  std::printf("marked copy written: %s\n", fs::exists(marked) ? "yes" : "no");
   std::printf("start handler (paragraph count included): %.1f ms, largest gap %.1f ms\n", ms(handler_done - pressed),
               largest_gap(ticks, pressed, handler_done));
   std::printf("worker run until the closing dialog: %.1f ms, largest gap %.1f ms\n", ms(completed - handler_done),
