@@ -50,7 +50,7 @@ unsigned long long total_size(const std::vector<std::string>& files) {
   return total;
 }
 
-// Python-style floor division, as the dialog's placement is defined with it.
+// Division rounding down, also for negative values (a main window partly off the left edge).
 long long floor_div(long long a, long long b) {
   const long long q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;

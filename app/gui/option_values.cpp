@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 
 #include "engine/check_model.h"
 #include "engine/text_helpers.h"

@@ -334,8 +334,8 @@ TEST_F(Run, ASecondStartDuringARunDoesNothing) {
 
 class PageMode : public Run {
  protected:
-  // Starts a run over files of these paragraph counts; `during_dialog` runs once the page-mode
-  // dialog is up (it must close it).
+  // Runs files of these paragraph counts to the end; `on_dialog` closes the page-mode dialog
+  // once it is up.
   void start_with(std::initializer_list<int> counts, const std::string& on_dialog) {
     std::vector<fs::path> files;
     int k = 0;
