@@ -32,21 +32,21 @@ const std::string kStyles = testing::styles_xml(
     R"(<w:style w:type="character" w:styleId="CharStyle"><w:rPr><w:b/><w:rFonts w:eastAsia="楷体"/></w:rPr></w:style>)");
 
 // One paragraph per case: style (nullptr for no w:pStyle) and the run's own w:rPr content.
-struct RunSpec {
+struct StyledRun {
   const char* style;
   const char* rpr;
 };
 
-std::string paragraph_xml(const RunSpec& spec) {
-  const std::string ppr = spec.style ? std::string(R"(<w:pStyle w:val=")") + spec.style + R"("/>)" : "";
-  return p(r("文字abc", spec.rpr), ppr);
+std::string paragraph_xml(const StyledRun& run) {
+  const std::string ppr = run.style ? std::string(R"(<w:pStyle w:val=")") + run.style + R"("/>)" : "";
+  return p(r("文字abc", run.rpr), ppr);
 }
 
 class StyledDocument {
  public:
-  explicit StyledDocument(const std::vector<RunSpec>& specs, const std::string& styles = kStyles) {
+  explicit StyledDocument(const std::vector<StyledRun>& runs, const std::string& styles = kStyles) {
     std::string body;
-    for (const auto& s : specs) body += paragraph_xml(s);
+    for (const auto& s : runs) body += paragraph_xml(s);
     doc_ = std::make_unique<docx::Document>(
         testing::write_docx(dir_ / "t.docx", body, {{"word/styles.xml", styles}}));
   }
@@ -63,9 +63,9 @@ class StyledDocument {
 // Runs every case's lookup on a document holding all the cases, one paragraph each.
 template <class Case, class Check>
 void for_each_case(const std::vector<Case>& cases, Check check) {
-  std::vector<RunSpec> specs;
-  for (const auto& c : cases) specs.push_back({c.style, c.rpr});
-  StyledDocument d(specs);
+  std::vector<StyledRun> runs;
+  for (const auto& c : cases) runs.push_back({c.style, c.rpr});
+  StyledDocument d(runs);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(std::string("style ") + (cases[i].style ? cases[i].style : "(none)") + ", rPr " + cases[i].rpr);
     check(cases[i], d.run(i), d.style(i));
@@ -186,9 +186,9 @@ TEST(RunFormat, EveryThemeColourHasItsText) {
   };
   std::vector<std::string> rprs;
   for (const auto& [value, text] : table) rprs.push_back(std::string(R"(<w:color w:themeColor=")") + value + R"("/>)");
-  std::vector<RunSpec> specs;
-  for (const auto& rpr : rprs) specs.push_back({"Plain", rpr.c_str()});
-  StyledDocument d(specs);
+  std::vector<StyledRun> runs;
+  for (const auto& rpr : rprs) runs.push_back({"Plain", rpr.c_str()});
+  StyledDocument d(runs);
   for (std::size_t i = 0; i < table.size(); ++i)
     EXPECT_EQ(get_effective_color(d.run(i), d.style(i)), std::string("主题色:") + table[i].second) << table[i].first;
 }
@@ -229,9 +229,9 @@ TEST(RunFormat, UnreadableRunValueFailsTheDocumentWithAMessage) {
       {R"(<w:u w:val="zigzag"/>)", [](auto run, const auto& s) { get_effective_underline(run, s); },
        "w:u 的取值「zigzag」"},
   };
-  std::vector<RunSpec> specs;
-  for (const auto& c : cases) specs.push_back({"Plain", c.rpr});
-  StyledDocument d(specs);
+  std::vector<StyledRun> runs;
+  for (const auto& c : cases) runs.push_back({"Plain", c.rpr});
+  StyledDocument d(runs);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].rpr);
     try {
