@@ -13,7 +13,7 @@
 #include "engine/checker.h"
 #include "engine/raw_xml.h"
 #include "engine/run_format.h"
-#include "engine/special_formats.h"
+#include "engine/format_detectors.h"
 #include "engine/text_helpers.h"
 
 namespace trv {

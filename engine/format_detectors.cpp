@@ -1,4 +1,4 @@
-#include "engine/special_formats.h"
+#include "engine/format_detectors.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
