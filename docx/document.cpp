@@ -1,9 +1,11 @@
 #include "docx/document.h"
 
+#include <cctype>
 #include <cstring>
 #include <system_error>
 
 #include "docx/error.h"
+#include "docx/strict_names.h"
 
 namespace trv::docx {
 
@@ -46,6 +48,17 @@ std::string join_part(const std::string& folder, const std::string& target) {
   return out;
 }
 
+// Parts whose names mark them as XML: the .xml parts and the relationships parts.
+bool is_xml_part_name(const std::string& name) {
+  auto ends_with = [&](std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[name.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+  };
+  return ends_with(".xml") || ends_with(".rels");
+}
+
 bool is_true_flag(const std::optional<std::string>& v) {
   return v && (*v == "1" || *v == "true" || *v == "on");
 }
@@ -72,7 +85,7 @@ Document::Document(const std::filesystem::path& path) : path_(path) {
   auto main_bytes = zip_->read(main_name_);
   if (!main_bytes)
     throw Error("文件不是有效的 Word 文档（.docx）：缺少正文部分 word/document.xml");
-  main_ = parse_xml(*main_bytes, main_name_);
+  main_ = parse_xml(*main_bytes, main_name_, &strict_);
   main_bytes.reset();
 
   Element root(xmlDocGetRootElement(main_.get()));
@@ -198,6 +211,21 @@ void Document::save(const std::filesystem::path& target) const {
                   : name == styles_name_ ? styles_.get()
                                          : other_parts_.at(name)->xml.get();
     replaced[name] = serialize_xml(doc);
+  }
+  if (strict_) {
+    // The parts left as they were still use Strict names: write them with transitional ones.
+    for (const auto& name : zip_->names()) {
+      if (replaced.count(name) || !is_xml_part_name(name)) continue;
+      auto bytes = zip_->read(name);
+      if (!bytes || !may_use_strict_names(*bytes)) continue;
+      try {
+        XmlDocPtr xml = parse_xml(*bytes, name);
+        replaced[name] = serialize_xml(xml.get());
+      } catch (const Error&) {
+        // A part that is not well-formed is copied as it is; the package's readers skip it
+        // or refuse it just as they do the original.
+      }
+    }
   }
   write_archive(*zip_, replaced, target);
 }

@@ -69,8 +69,14 @@ class Document {
   xmlDoc* main_xml() const { return main_.get(); }
   // Records that the part holding `e` was changed, so that save() writes it anew.
   void mark_changed(Element e);
+  // True when the package was saved as Strict Open XML; its parts are read with the
+  // transitional names all the same.
+  bool strict() const { return strict_; }
   // Writes a new package at `target`: changed parts replaced, every other entry copied
-  // unchanged. Throws trv::Error; on failure nothing is left at `target`.
+  // unchanged. A Strict package is written as a transitional one: every XML part that uses
+  // Strict names is written anew with their transitional twins, since many readers of .docx
+  // files (python-docx among them) open transitional packages only. Throws trv::Error; on
+  // failure nothing is left at `target`.
   void save(const std::filesystem::path& target) const;
 
  private:
@@ -98,6 +104,7 @@ class Document {
   mutable std::unordered_map<std::string, std::unique_ptr<Part>> other_parts_;  // by part name
   mutable std::unique_ptr<std::vector<Text>> paragraph_texts_;
   std::vector<std::string> changed_;  // part names
+  bool strict_ = false;
 };
 
 // Rows and cells of one w:tbl, with the merge rules of the view.

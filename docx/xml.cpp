@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "docx/error.h"
+#include "docx/strict_names.h"
 
 namespace trv::docx {
 
@@ -47,7 +48,7 @@ const xmlAttr* find_attr(const xmlNode* n, std::string_view local, const char* n
 
 }  // namespace
 
-XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name) {
+XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name, bool* strict_names) {
   init_libxml_once();
   std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
   if (!ctxt) throw Error("内存不足，无法读取文档");
@@ -65,6 +66,8 @@ XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name) {
     }
     throw Error("文档已损坏，无法读取其中的 " + std::string(part_name) + "（XML 格式错误）", reason);
   }
+  const bool renamed = may_use_strict_names(bytes) && rename_strict_names(doc.get());
+  if (strict_names) *strict_names = renamed;
   return doc;
 }
 

@@ -26,7 +26,9 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 // Parses one part. Never touches the network, loads no DTD and substitutes no external
 // entity. Throws trv::Error naming `part_name` when the bytes are not well-formed XML.
-XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name);
+// Strict Open XML names come out as their transitional twins (docx/strict_names.h);
+// `strict_names`, when given, is set to whether the part had any.
+XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name, bool* strict_names = nullptr);
 
 // Serialises a tree as UTF-8 with its XML declaration.
 std::string serialize_xml(xmlDoc* doc);

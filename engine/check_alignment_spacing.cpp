@@ -2,6 +2,7 @@
 // (14), and its own space before and after (15). Body findings mark the whole paragraph;
 // table-cell findings are text findings keyed on the paragraph's first ten characters.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -49,10 +50,17 @@ std::optional<std::string> alignment_issue(docx::Element paragraph) {
   return "对齐方式为" + name + "，要求左对齐";
 }
 
-std::string whole_number(double value) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.0f", std::nearbyint(value) + 0.0);  // ties to even; no "-0"
-  return buffer;
+// Hundredths of a character as characters, with up to two decimals and no trailing zeros:
+// 165 "1.65", 210 "2.1", 300 "3", -150 "-1.5". Never rounded, so that an indent that is not
+// two characters never reads "2".
+std::string characters_text(int hundredths) {
+  const long long magnitude = std::llabs(static_cast<long long>(hundredths));
+  std::string out = (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100);
+  if (const long long fraction = magnitude % 100; fraction != 0) {
+    out += fraction < 10 ? ".0" : ".";
+    out += std::to_string(fraction % 10 == 0 ? fraction / 10 : fraction);
+  }
+  return out;
 }
 
 std::string one_decimal(double value) {
@@ -70,9 +78,9 @@ bool starts_with_white_space(const Text& text) {
 std::string spacing_issues(docx::Element paragraph) {
   const docx::Element spacing = paragraph.child("pPr").child("spacing");
   std::string issues;
-  const auto before = _int_attr(spacing, "before");
+  const auto before = _twips_attr(spacing, "before");
   if (before && *before > 0) issues += "段前间距" + one_decimal(static_cast<double>(*before) / 20.0) + "磅";
-  const auto after = _int_attr(spacing, "after");
+  const auto after = _twips_attr(spacing, "after");
   if (after && *after > 0)
     issues += (issues.empty() ? "" : "、") + std::string("段后间距") + one_decimal(static_cast<double>(*after) / 20.0) + "磅";
   return issues;
@@ -95,7 +103,7 @@ void FormatChecker::_check_alignment() {
     if (auto issue = alignment_issue(paragraphs[i])) issues.push_back(std::move(*issue));
     const auto indent = get_first_line_chars(*doc, paragraphs[i]);
     if (indent && *indent != kRequiredIndent)
-      issues.push_back("首行缩进" + whole_number(*indent / 100.0) + "字符，要求2字符");
+      issues.push_back("首行缩进" + characters_text(*indent) + "字符，要求2字符");
     if (starts_with_white_space(text)) issues.push_back("段落开头存在空格/制表符");
     if (issues.empty()) continue;
     std::string desc = issues[0];

@@ -77,7 +77,7 @@ LineSpacingTarget read_target(const std::string& option) {
 // The paragraph's own line spacing; absent when it sets none (or sets one that cannot be read).
 std::optional<ParagraphSpacing> own_line_spacing(docx::Element paragraph) {
   const docx::Element spacing = paragraph.child("pPr").child("spacing");
-  const auto line = _int_attr(spacing, "line");
+  const auto line = _twips_attr(spacing, "line");
   if (!line) return std::nullopt;
   const std::string rule = spacing.attr("lineRule").value_or("auto");
   if (rule == "exact") return ParagraphSpacing{SpacingKind::exact, static_cast<double>(*line) / 20.0};

@@ -18,7 +18,7 @@ constexpr long long kPaperTolerance = 72000;  // 0.2 cm
 constexpr long long kMarginTolerance = 3600;  // 0.01 cm
 
 std::optional<long long> length_emu(docx::Element e, const char* name) {
-  const auto twips = _int_attr(e, name);
+  const auto twips = _twips_attr(e, name);
   if (!twips) return std::nullopt;
   return twips_to_emu(*twips);
 }
@@ -60,8 +60,8 @@ void FormatChecker::_check_paper_orientation() {
     const docx::Element size = sections[i].child("pgSz");
     bool landscape = size.attr("orient").value_or("") == "landscape";
     if (!landscape) {
-      const auto width = _int_attr(size, "w");
-      const auto height = _int_attr(size, "h");
+      const auto width = _twips_attr(size, "w");
+      const auto height = _twips_attr(size, "h");
       landscape = width && height && *width > *height;
     }
     if (!landscape) continue;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "docx/measure.h"
+
 namespace trv {
 
 FormatChecker::FormatChecker(CheckConfig config_, PageMap page_map_, std::vector<int> blank_pages_,
@@ -114,7 +116,7 @@ Text extract_context(TextView full_text, TextView hit_text, long long hit_pos, i
   return out;
 }
 
-std::optional<long long> _int_attr(docx::Element element, std::string_view name) {
+std::optional<long long> _twips_attr(docx::Element element, std::string_view name) {
   const auto value = element.attr(name);
   if (!value) return std::nullopt;
   // Schema integers may carry surrounding white space; nothing else is allowed.
@@ -124,8 +126,12 @@ std::optional<long long> _int_attr(docx::Element element, std::string_view name)
   const std::string digits = value->substr(first, last - first + 1);
   errno = 0;
   char* end = nullptr;
-  const long long parsed = std::strtoll(digits.c_str(), &end, 10);
-  if (errno != 0 || end != digits.c_str() + digits.size()) return std::nullopt;
+  long long parsed = std::strtoll(digits.c_str(), &end, 10);
+  if (errno != 0 || end != digits.c_str() + digits.size()) {
+    const auto measure = docx::universal_measure(digits, docx::LengthUnit::twips);
+    if (!measure) return std::nullopt;
+    parsed = *measure;
+  }
   // WordprocessingML stores these as 32-bit numbers; a larger one is forged and unusable.
   if (parsed < -2147483648LL || parsed > 4294967295LL) return std::nullopt;
   return parsed;

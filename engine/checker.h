@@ -106,9 +106,10 @@ class FormatChecker {
 // of the hit (0 when it does not occur); a given position is used as it comes.
 Text extract_context(TextView full_text, TextView hit_text, long long hit_pos = -1, int radius = 5);
 
-// A whole-number attribute of the checks' own reading (w:line, w:pgSz/@w:w, …): absent when
-// the attribute is missing, is not a whole number or lies outside the 32-bit range that the
-// format allows, so an unreadable value counts as not set.
-std::optional<long long> _int_attr(docx::Element element, std::string_view name);
+// A length attribute in twentieths of a point of the checks' own reading (w:line, w:pgSz/@w:w,
+// …): a whole number, or a universal measure such as "12pt" or "2.5cm" converted to
+// twentieths of a point. Absent when the attribute is missing, is neither, or lies outside
+// the 32-bit range that the format allows, so an unreadable value counts as not set.
+std::optional<long long> _twips_attr(docx::Element element, std::string_view name);
 
 }  // namespace trv

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "docx/error.h"
+#include "docx/measure.h"
 #include "docx/text.h"
 #include "engine/raw_xml.h"
 
@@ -103,12 +104,15 @@ std::optional<std::string> read_color(const xmlNode* rpr) {
 
 std::optional<double> read_size(const xmlNode* rpr) {
   const auto v = w_attr(w_child(rpr, "sz"), "val");
-  if (!v || v.view().empty() || v.view().size() > 9) return std::nullopt;
-  long half_points = 0;
-  for (char c : v.view()) {
-    if (c < '0' || c > '9') return std::nullopt;
-    half_points = half_points * 10 + (c - '0');
+  if (!v || v.view().empty()) return std::nullopt;
+  if (v.view().size() > 9 || v.view().find_first_not_of("0123456789") != std::string_view::npos) {
+    // Not a count of half-points: perhaps a universal measure ("12pt").
+    const auto measure = docx::universal_measure(v.view(), docx::LengthUnit::half_points);
+    if (!measure || *measure < 0 || *measure > 999999999) return std::nullopt;
+    return static_cast<double>(*measure) / 2.0;
   }
+  long half_points = 0;
+  for (char c : v.view()) half_points = half_points * 10 + (c - '0');
   return static_cast<double>(half_points) / 2.0;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/text_helpers.h"
 
+#include <algorithm>
 #include <array>
 
 #include <unicode/uchar.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "docx/measure.h"
 #include "engine/unicode_regex.h"
 
 namespace trv {
@@ -62,32 +64,59 @@ std::optional<long long> parse_int(const std::optional<std::string>& value) {
   return n;
 }
 
-// Font size in half-points from an element's w:rPr/w:sz; nothing when unset or unusable.
+// A length in twentieths of a point: a whole number, or a universal measure ("21pt").
+std::optional<long long> parse_twips(const std::optional<std::string>& value) {
+  if (auto n = parse_int(value)) return n;
+  if (!value) return std::nullopt;
+  const auto measure = docx::universal_measure(*value, docx::LengthUnit::twips);
+  if (!measure || *measure < std::numeric_limits<int>::min() || *measure > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return measure;
+}
+
+// Font size in half-points set by an element's own w:rPr/w:sz (a run, a style, the document
+// defaults' w:rPrDefault); nothing when unset or unusable.
 std::optional<long long> own_size(docx::Element with_rpr) {
-  const auto sz = parse_int(with_rpr.child("rPr").child("sz").val());
-  if (sz && *sz > 0) return sz;
+  const auto value = with_rpr.child("rPr").child("sz").val();
+  auto sz = parse_int(value);
+  if (!sz && value) sz = docx::universal_measure(*value, docx::LengthUnit::half_points);
+  if (sz && *sz > 0 && *sz <= std::numeric_limits<int>::max()) return sz;
   return std::nullopt;
 }
 
 constexpr long long kDefaultHalfPoints = 21;  // 10.5 pt (五号)
 
 long long default_size(const docx::Document& doc) {
-  const auto sz = parse_int(doc.styles_root().child("docDefaults").child("rPrDefault").child("rPr").child("sz").val());
-  return sz && *sz > 0 ? *sz : kDefaultHalfPoints;
+  return own_size(doc.styles_root().child("docDefaults").child("rPrDefault")).value_or(kDefaultHalfPoints);
 }
 
-long long paragraph_size(const docx::Document& doc, docx::Element ppr) {
-  if (auto sz = own_size(ppr)) return *sz;
-  const auto style_id = ppr.child("pStyle").val();
-  const docx::Element style =
-      style_id && !style_id->empty() ? doc.style(*style_id) : doc.default_paragraph_style();
-  if (auto sz = own_size(style)) return *sz;
-  return default_size(doc);
+// The size the first style of a w:basedOn chain to set one gives; nothing when none does. A
+// chain that comes back on itself ends where it would repeat.
+std::optional<long long> chain_size(const docx::Document& doc, docx::Element style) {
+  std::vector<xmlNode*> seen;
+  while (style && std::find(seen.begin(), seen.end(), style.node()) == seen.end()) {
+    if (auto sz = own_size(style)) return sz;
+    seen.push_back(style.node());
+    const auto parent = style.child("basedOn").val();
+    if (!parent || parent->empty()) break;
+    style = doc.style(*parent);
+  }
+  return std::nullopt;
 }
 
-long long style_size(const docx::Document& doc, docx::Element style) {
-  if (auto sz = own_size(style)) return *sz;
-  return default_size(doc);
+bool is_style_of_type(docx::Element style, std::string_view type) {
+  return style && style.attr("type").value_or("paragraph") == type;
+}
+
+// The paragraph style the paragraph's runs inherit from: the one its w:pStyle names, else the
+// default paragraph style.
+docx::Element paragraph_style(const docx::Document& doc, docx::Element paragraph) {
+  const auto id = paragraph.child("pPr").child("pStyle").val();
+  if (id && !id->empty()) {
+    const docx::Element named = doc.style(*id);
+    if (is_style_of_type(named, "paragraph")) return named;
+  }
+  return doc.default_paragraph_style();
 }
 
 // The indent of one level: not set, an unreadable value, or hundredths of a character.
@@ -96,15 +125,15 @@ struct IndentReading {
   std::optional<int> chars;
 };
 
-template <class SizeOf>
-IndentReading read_indent(docx::Element ppr, SizeOf half_points) {
+template <class WidthOf>
+IndentReading read_indent(docx::Element ppr, WidthOf half_points) {
   const docx::Element ind = ppr.child("ind");
   if (const auto chars = ind.attr("firstLineChars")) {
     const auto n = parse_int(chars);
     return {true, n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt};
   }
   if (const auto twips = ind.attr("firstLine")) {
-    const auto n = parse_int(twips);
+    const auto n = parse_twips(twips);
     if (!n) return {true, std::nullopt};
     // twips / (points × 20) × 100 with points = half-points / 2.
     const long long hundredths = divide_half_even(*n * 10, half_points());
@@ -203,16 +232,38 @@ std::optional<std::pair<Text, Text>> check_encoding_format(TextView text) {
 
 // ---- First-line indent -------------------------------------------------------------------
 
+long long first_line_char_width(const docx::Document& doc, docx::Element paragraph) {
+  for (docx::Element run : docx::runs_of(paragraph)) {
+    if (is_blank(docx::run_text(run))) continue;
+    if (auto sz = own_size(run)) return *sz;
+    const auto char_style = run.child("rPr").child("rStyle").val();
+    if (char_style && !char_style->empty()) {
+      const docx::Element style = doc.style(*char_style);
+      if (is_style_of_type(style, "character"))
+        if (auto sz = chain_size(doc, style)) return *sz;
+    }
+    if (auto sz = chain_size(doc, paragraph_style(doc, paragraph))) return *sz;
+    break;
+  }
+  return default_size(doc);
+}
+
 std::optional<int> get_first_line_chars(const docx::Document& doc, docx::Element paragraph) {
+  // One width for both levels, worked out only when a w:firstLine needs it.
+  std::optional<long long> width;
+  const auto half_points = [&] {
+    if (!width) width = first_line_char_width(doc, paragraph);
+    return *width;
+  };
   const docx::Element ppr = paragraph.child("pPr");
-  const IndentReading own = read_indent(ppr, [&] { return paragraph_size(doc, ppr); });
+  const IndentReading own = read_indent(ppr, half_points);
   if (own.set) return own.chars;
 
   const auto style_id = ppr.child("pStyle").val();
   if (!style_id || style_id->empty() || !doc.styles_root()) return std::nullopt;
   const docx::Element style = doc.style(*style_id);
   if (!style) return std::nullopt;
-  return read_indent(style.child("pPr"), [&] { return style_size(doc, style); }).chars;
+  return read_indent(style.child("pPr"), half_points).chars;
 }
 
 // ---- Units -------------------------------------------------------------------------------

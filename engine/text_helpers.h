@@ -97,12 +97,20 @@ std::optional<std::pair<Text, Text>> check_encoding_format(TextView text);
 
 // The paragraph's first-line indent in hundredths of a character (200 is two characters),
 // from its own w:pPr/w:ind, else from the w:ind of the style named by its w:pStyle; absent
-// when neither sets one, when the named style does not exist, or when a value read is not an
-// integer. w:firstLineChars is taken as it is; a w:firstLine alone (twentieths of a point) is
-// divided by the font size of the same level — its w:rPr/w:sz (for the paragraph: the
-// paragraph mark's, else its style's or the default paragraph style's), else the document
-// defaults' w:sz, else 10.5 pt — and rounded to the nearest hundredth, ties to even.
+// when neither sets one, when the named style does not exist, or when a value read is not a
+// whole number (w:firstLine may also be a universal measure such as "21pt").
+// w:firstLineChars is taken as it is; a w:firstLine alone (twentieths of a point) is divided
+// by first_line_char_width, the same for both levels, and rounded to the nearest hundredth,
+// ties to even.
 std::optional<int> get_first_line_chars(const docx::Document& doc, docx::Element paragraph);
+
+// The width of one character of a first-line indent, in half-points: the font size Word shows
+// the paragraph's text in, that of its first direct run with text that is not blank — the
+// run's own w:sz, else its character style's (w:rStyle and its w:basedOn chain), else its
+// paragraph style's (w:pStyle, or the default paragraph style, and its w:basedOn chain), else
+// the document defaults', else 10.5 pt. A paragraph without such a run: the document
+// defaults', else 10.5 pt.
+long long first_line_char_width(const docx::Document& doc, docx::Element paragraph);
 
 // ---- Units -------------------------------------------------------------------------------
 

@@ -46,9 +46,6 @@ TEST(Alignment, IndentAndLeadingWhiteSpace) {
       {"two characters", p(r("正文"), kIndented), nullptr},
       {"no indent at all", p(r("正文")), nullptr},
       {"zero", p(r("正文"), R"(<w:ind w:firstLineChars="0"/>)"), "首行缩进0字符，要求2字符"},
-      {"1.5 rounds to 2", p(r("正文"), R"(<w:ind w:firstLineChars="150"/>)"), "首行缩进2字符，要求2字符"},
-      {"2.5 rounds to 2", p(r("正文"), R"(<w:ind w:firstLineChars="250"/>)"), "首行缩进2字符，要求2字符"},
-      {"3.5 rounds to 4", p(r("正文"), R"(<w:ind w:firstLineChars="350"/>)"), "首行缩进4字符，要求2字符"},
       {"space", p(r(" 正文"), kIndented), "段落开头存在空格/制表符"},
       {"tab", p("<w:r><w:tab/><w:t>正文</w:t></w:r>", kIndented), "段落开头存在空格/制表符"},
       {"no-break space is not counted", p(r("\u00a0正文"), kIndented), nullptr},
@@ -59,6 +56,18 @@ TEST(Alignment, IndentAndLeadingWhiteSpace) {
   for (const auto& c : cases) {
     const auto result = run_checks({{14}}, c.para);
     EXPECT_EQ(descriptions(result), c.expected ? Texts{c.expected} : Texts{}) << c.name;
+  }
+}
+
+// Every indent but exactly two characters is reported, and its number never reads as 2.
+TEST(Alignment, IndentIsPrintedWithUpToTwoDecimals) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"165", "1.65"}, {"229", "2.29"}, {"210", "2.1"}, {"300", "3"},   {"0", "0"},       {"-150", "-1.5"},
+      {"150", "1.5"},  {"250", "2.5"},  {"199", "1.99"}, {"5", "0.05"}, {"-5", "-0.05"}, {"1000", "10"},
+  };
+  for (const auto& [stored, shown] : cases) {
+    const auto result = run_checks({{14}}, p(r("正文"), std::string(R"(<w:ind w:firstLineChars=")") + stored + R"("/>)"));
+    EXPECT_EQ(descriptions(result), Texts{std::string("首行缩进") + shown + "字符，要求2字符"}) << stored;
   }
 }
 
@@ -119,7 +128,8 @@ TEST(ParagraphSpacing, BodyParagraphs) {
       {spacing(R"(w:before="0" w:after="0")"), nullptr},
       {spacing(R"(w:beforeLines="100" w:afterLines="50")"), nullptr},
       {spacing(R"(w:before="-20")"), nullptr},
-      {spacing(R"(w:before="12pt" w:after="x")"), nullptr},
+      {spacing(R"(w:before="12pt" w:after="x")"), "存在段落间距：段前间距12.0磅，要求段前段后均为0"},
+      {spacing(R"(w:before="x" w:after="0.5cm")"), "存在段落间距：段后间距14.2磅，要求段前段后均为0"},
       {"", nullptr},
   };
   for (const auto& c : cases) {

@@ -116,7 +116,9 @@ TEST(Margins, ToleranceAndMessages) {
        {"第1节上边距为2.54cm，要求2.5cm", "第1节下边距为2.54cm，要求2.0cm", "第1节左边距为3.18cm，要求2.0cm",
         "第1节右边距为1.0cm，要求2.0cm"}},
       {"only some set", R"(<w:pgMar w:left="1800"/>)", {"第1节左边距为3.18cm，要求2.0cm"}},
-      {"not a number", R"(<w:pgMar w:top="2.5cm" w:bottom="abc" w:left="1134" w:right=""/>)", {}},
+      {"not a number", R"(<w:pgMar w:top="1418" w:bottom="abc" w:left="1134" w:right=""/>)", {}},
+      {"universal measures", R"(<w:pgMar w:top="2.5cm" w:bottom="72pt" w:left="0.7874in" w:right="20mm"/>)",
+       {"第1节下边距为2.54cm，要求2.0cm"}},
       {"no pgMar", "", {}},
   };
   for (const auto& c : cases) {

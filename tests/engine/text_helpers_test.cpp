@@ -229,7 +229,16 @@ const char* const kStyles =
     R"(<w:style w:type="paragraph" w:styleId="Twips12"><w:pPr><w:ind w:firstLine="480"/></w:pPr><w:rPr><w:sz w:val="24"/></w:rPr></w:style>)"
     R"(<w:style w:type="paragraph" w:styleId="TwipsBare"><w:pPr><w:ind w:firstLine="420"/></w:pPr></w:style>)"
     R"(<w:style w:type="paragraph" w:styleId="Broken"><w:pPr><w:ind w:firstLineChars="x"/></w:pPr></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="LeftOnly"><w:pPr><w:ind w:left="420"/></w:pPr></w:style>)";
+    R"(<w:style w:type="paragraph" w:styleId="LeftOnly"><w:pPr><w:ind w:left="420"/></w:pPr></w:style>)"
+    // Size only through w:basedOn, two levels up; a loop of styles without any size.
+    R"(<w:style w:type="paragraph" w:styleId="Child"><w:basedOn w:val="Middle"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Middle"><w:basedOn w:val="Twips12"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="LoopA"><w:basedOn w:val="LoopB"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="LoopB"><w:basedOn w:val="LoopA"/></w:style>)"
+    // Character styles: one with a size through its parent, one without any.
+    R"(<w:style w:type="character" w:styleId="Big"><w:basedOn w:val="BigBase"/></w:style>)"
+    R"(<w:style w:type="character" w:styleId="BigBase"><w:rPr><w:sz w:val="40"/></w:rPr></w:style>)"
+    R"(<w:style w:type="character" w:styleId="Plain"><w:rPr><w:b/></w:rPr></w:style>)";
 const char* const kDocDefaults14pt =
     R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="28"/></w:rPr></w:rPrDefault></w:docDefaults>)";
 
@@ -238,18 +247,20 @@ struct IndentCase {
   std::optional<std::string> styles;  // inside w:styles; no styles part when absent
   std::string ppr;                    // inside w:pPr; no w:pPr when empty
   std::optional<int> expected;
+  std::string runs = testing::r("正文");  // the paragraph's content
 };
 
 std::optional<int> first_line_chars_of(const IndentCase& c) {
   testing::TempDir dir;
   std::map<std::string, std::string> parts;
   if (c.styles) parts["word/styles.xml"] = testing::styles_xml(*c.styles);
-  const auto path = testing::write_docx(dir / "indent.docx", testing::p(testing::r("正文"), c.ppr), parts);
+  const auto path = testing::write_docx(dir / "indent.docx", testing::p(c.runs, c.ppr), parts);
   const docx::Document doc(path);
   return get_first_line_chars(doc, doc.paragraphs().at(0));
 }
 
 TEST(TextHelpers, FirstLineChars) {
+  using testing::r;
   const std::string styles = kStyles;
   const std::string with_defaults = std::string(kDocDefaults14pt) + kStyles;
   const std::string no_default = std::string(kDocDefaults14pt) +
@@ -271,19 +282,44 @@ TEST(TextHelpers, FirstLineChars) {
        std::nullopt},
       {"own twips not integer", styles, R"(<w:pStyle w:val="Indent2"/><w:ind w:firstLine="abc"/>)", std::nullopt},
       {"style chars not integer", styles, R"(<w:pStyle w:val="Broken"/>)", std::nullopt},
-      // w:firstLine through the font size of its level.
-      {"own twips, 10.5 pt fallback", std::nullopt, R"(<w:ind w:firstLine="420"/>)", 200},
-      {"own twips, paragraph mark size", styles,
-       R"(<w:pStyle w:val="Indent2"/><w:ind w:firstLine="480"/><w:rPr><w:sz w:val="24"/></w:rPr>)", 200},
-      {"own twips, pStyle size", styles, R"(<w:pStyle w:val="Twips12"/><w:ind w:firstLine="240"/>)", 100},
-      {"own twips, default style size", styles, R"(<w:ind w:firstLine="640"/>)", 200},
-      {"own twips, docDefaults size", no_default, R"(<w:ind w:firstLine="420"/>)", 150},
-      {"style twips, style size", styles,
-       R"(<w:pStyle w:val="Twips12"/><w:rPr><w:sz w:val="40"/></w:rPr>)", 200},
+      // w:firstLine in characters of the first text run's size.
+      {"10.5 pt fallback", std::nullopt, R"(<w:ind w:firstLine="420"/>)", 200},
+      {"run's own size, not the paragraph mark's", styles,
+       R"(<w:ind w:firstLine="480"/><w:rPr><w:sz w:val="11"/></w:rPr>)", 200, r("正文", R"(<w:sz w:val="24"/>)")},
+      {"paragraph mark size is not the width", styles,
+       R"(<w:pStyle w:val="Indent2"/><w:ind w:firstLine="480"/><w:rPr><w:sz w:val="24"/></w:rPr>)", 229},
+      {"character style through its basedOn", styles, R"(<w:ind w:firstLine="800"/>)", 200,
+       r("正文", R"(<w:rStyle w:val="Big"/>)")},
+      {"character style without size: paragraph style", styles, R"(<w:pStyle w:val="Twips12"/><w:ind w:firstLine="240"/>)",
+       100, r("正文", R"(<w:rStyle w:val="Plain"/>)")},
+      {"character style named as paragraph style is no character style", with_defaults,
+       R"(<w:pStyle w:val="TwipsBare"/><w:ind w:firstLine="420"/>)", 150, r("正文", R"(<w:rStyle w:val="Twips12"/>)")},
+      {"pStyle size", styles, R"(<w:pStyle w:val="Twips12"/><w:ind w:firstLine="240"/>)", 100},
+      {"pStyle size two basedOn levels up", styles, R"(<w:pStyle w:val="Child"/><w:ind w:firstLine="480"/>)", 200},
+      {"basedOn loop ends at the document defaults", with_defaults,
+       R"(<w:pStyle w:val="LoopA"/><w:ind w:firstLine="420"/>)", 150},
+      {"missing pStyle: default style size", styles, R"(<w:pStyle w:val="Nope"/><w:ind w:firstLine="640"/>)", 200},
+      {"no pStyle: default style size", styles, R"(<w:ind w:firstLine="640"/>)", 200},
+      {"docDefaults size", no_default, R"(<w:ind w:firstLine="420"/>)", 150},
+      {"blank first run is passed over", styles, R"(<w:ind w:firstLine="480"/>)", 200,
+       r(" \u3000", R"(<w:sz w:val="40"/>)") + r("正文", R"(<w:sz w:val="24"/>)")},
+      {"a hyperlink's run is not a direct run", styles, R"(<w:ind w:firstLine="480"/>)", 200,
+       "<w:hyperlink>" + r("链接", R"(<w:sz w:val="40"/>)") + "</w:hyperlink>" + r("正文", R"(<w:sz w:val="24"/>)")},
+      {"no text: docDefaults, not the default style", with_defaults, R"(<w:ind w:firstLine="560"/>)", 200, ""},
+      {"no text, no docDefaults: 10.5 pt", styles, R"(<w:ind w:firstLine="420"/>)", 200, r("\t")},
+      // The style's w:firstLine in the same width as the paragraph's own.
+      {"style twips in the run's size", styles, R"(<w:pStyle w:val="TwipsBare"/>)", 150,
+       r("正文", R"(<w:sz w:val="28"/>)")},
+      {"style twips, style size", styles, R"(<w:pStyle w:val="Twips12"/><w:rPr><w:sz w:val="40"/></w:rPr>)", 200},
       {"style twips, docDefaults size", with_defaults, R"(<w:pStyle w:val="TwipsBare"/>)", 150},
       {"style twips, 10.5 pt fallback", styles, R"(<w:pStyle w:val="TwipsBare"/>)", 200},
+      // Universal measures, as Strict documents write them.
+      {"firstLine in points", std::nullopt, R"(<w:ind w:firstLine="21pt"/>)", 200},
+      {"size in points", std::nullopt, R"(<w:ind w:firstLine="24pt"/>)", 200, r("正文", R"(<w:sz w:val="12pt"/>)")},
+      {"firstLine in centimetres", std::nullopt, R"(<w:ind w:firstLine="0.74cm"/>)", 200},  // 419.5 twips
+      // Rounding.
       {"rounded to nearest", std::nullopt, R"(<w:ind w:firstLine="100"/>)", 48},  // 47.62
-      {"tie to even", std::nullopt, R"(<w:ind w:firstLine="5"/><w:rPr><w:sz w:val="20"/></w:rPr>)", 2},  // 2.5
+      {"tie to even", std::nullopt, R"(<w:ind w:firstLine="5"/>)", 2, r("正文", R"(<w:sz w:val="20"/>)")},  // 2.5
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -190,6 +190,39 @@ TEST(MarkedCopyClients, EveryKindOfMarkOpensInLibreOfficeAndPythonDocx) {
   if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
 }
 
+// A Strict document's copy is written as a transitional package (python-docx opens no other
+// kind), with every text as it was and the marks in place.
+TEST(MarkedCopyClients, StrictDocumentCopyIsTransitionalAndOpens) {
+  TempDir dir;
+  Clients clients(dir.path());
+  fs::create_directories(dir / "out");
+  const std::string section =
+      R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH1"/><w:footerReference w:type="default" r:id="rIdF1"/>)"
+      R"(<w:pgSz w:w="595.30pt" w:h="841.90pt"/><w:pgMar w:top="72pt" w:right="72pt" w:bottom="72pt" w:left="72pt"/></w:sectPr>)";
+  const fs::path source = write_strict_docx(
+      dir / "严格.docx",
+      p(r("甲乙丙丁戊", R"(<w:sz w:val="12pt"/>)"), R"(<w:ind w:firstLine="24pt"/>)") + p(r("第二段")) + section,
+      {{"word/_rels/document.xml.rels", kRels},
+       {"word/header1.xml", part("hdr", p(r("页眉：丙公司")))},
+       {"word/footer1.xml", part("ftr", p(r("第1页 丁公司")))}});
+  auto findings = std::vector<Violation>{finding("丙丁", 0), finding("", 1, false, "", 14), finding("丙公司", -1)};
+  const auto copy = generate_marked_copy(source, dir / "out", findings);
+  ASSERT_TRUE(copy);
+  expect_bookmarks_paired(*copy);
+
+  docx::ZipReader zip(*copy);
+  for (const auto& name : zip.names()) EXPECT_EQ(zip.read(name)->find("purl.oclc.org"), std::string::npos) << name;
+  const docx::Document original(source), marked(*copy);
+  EXPECT_TRUE(original.strict());
+  EXPECT_FALSE(marked.strict());
+  EXPECT_EQ(marked.paragraph_texts(), original.paragraph_texts());
+  EXPECT_EQ(bookmark_names(*copy), (std::vector<std::string>{"_TRV_001", "_TRV_002", "_TRV_003"}));
+
+  if (clients.python) EXPECT_EQ(python_docx_failures(*clients.python, {*copy}, dir.path()), std::set<std::string>{});
+  if (clients.soffice) EXPECT_EQ(libreoffice_failures(*clients.soffice, {*copy}, dir.path()), std::vector<fs::path>{});
+  if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
+}
+
 // ---- The corpus: real documents, findings of every kind ------------------------------------
 
 // Findings of every shape the engine makes: format findings on body paragraphs, text findings

@@ -82,8 +82,10 @@ void write_zip(const fs::path& target, const std::map<std::string, std::string>&
   }
 }
 
-fs::path write_docx(const fs::path& target, const std::string& body_inner,
-                    std::map<std::string, std::string> extra_parts) {
+namespace {
+
+std::map<std::string, std::string> docx_entries(const std::string& body_inner,
+                                                std::map<std::string, std::string> extra_parts) {
   std::map<std::string, std::string> entries = {
       {"[Content_Types].xml",
        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -105,6 +107,41 @@ fs::path write_docx(const fs::path& target, const std::string& body_inner,
       {"word/document.xml", document_xml(body_inner)},
   };
   for (auto& [name, content] : extra_parts) entries[name] = std::move(content);
+  return entries;
+}
+
+void replace_all(std::string& s, const std::string& from, const std::string& to) {
+  for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+fs::path write_docx(const fs::path& target, const std::string& body_inner,
+                    std::map<std::string, std::string> extra_parts) {
+  write_zip(target, docx_entries(body_inner, std::move(extra_parts)));
+  return target;
+}
+
+fs::path write_strict_docx(const fs::path& target, const std::string& body_inner,
+                           std::map<std::string, std::string> extra_parts) {
+  // Transitional name -> Strict name; the relationships namespace is also the stem of the
+  // relationship types.
+  const std::pair<const char*, const char*> names[] = {
+      {"http://schemas.openxmlformats.org/wordprocessingml/2006/main", "http://purl.oclc.org/ooxml/wordprocessingml/main"},
+      {"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+       "http://purl.oclc.org/ooxml/officeDocument/relationships"},
+      {"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing",
+       "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing"},
+      {"http://schemas.openxmlformats.org/drawingml/2006/main", "http://purl.oclc.org/ooxml/drawingml/main"},
+      {"http://schemas.openxmlformats.org/drawingml/2006/picture", "http://purl.oclc.org/ooxml/drawingml/picture"},
+      {"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties",
+       "http://purl.oclc.org/ooxml/officeDocument/extendedProperties"},
+      {"/relationships/extended-properties", "/relationships/extendedProperties"},
+      {"<w:document ", "<w:document w:conformance=\"strict\" "},
+  };
+  auto entries = docx_entries(body_inner, std::move(extra_parts));
+  for (auto& [name, content] : entries)
+    for (const auto& [from, to] : names) replace_all(content, from, to);
   write_zip(target, entries);
   return target;
 }

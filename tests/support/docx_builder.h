@@ -45,6 +45,12 @@ void write_zip(const std::filesystem::path& target, const std::map<std::string, 
 std::filesystem::path write_docx(const std::filesystem::path& target, const std::string& body_inner,
                                  std::map<std::string, std::string> extra_parts = {});
 
+// The same package as write_docx, saved as Strict Open XML the way Word saves it: the Strict
+// namespaces and relationship types in every part, w:conformance="strict" on the document.
+// Units in the snippets are left as written, so a fixture can use "21pt" where Word would.
+std::filesystem::path write_strict_docx(const std::filesystem::path& target, const std::string& body_inner,
+                                        std::map<std::string, std::string> extra_parts = {});
+
 // Reads one entry of a ZIP; empty when absent.
 std::string read_zip_entry(const std::filesystem::path& zip, const std::string& name);
 
