@@ -7,6 +7,7 @@
 
 #include "app/core/pipeline.h"
 #include "docx/document.h"
+#include "docx/error.h"
 #include "docx/zip_archive.h"
 #include "tests/output/client_programs.h"
 #include "tests/support/docx_builder.h"
@@ -58,7 +59,13 @@ TEST(StrictCorpus, StrictDocumentsAreCheckedAndTheirCopiesOpen) {
     const docx::ZipReader zip(*outcome.marked_copy);
     for (const auto& name : zip.names())
       EXPECT_EQ(zip.read(name)->find("purl.oclc.org/ooxml/"), std::string::npos) << name;
-    EXPECT_EQ(docx::Document(*outcome.marked_copy).paragraph_texts(), docx::Document(files[i]).paragraph_texts());
+    // Every text is kept; a paragraph without text may gain the note " 【{check}】".
+    const auto before = docx::Document(files[i]).paragraph_texts();
+    const auto after = docx::Document(*outcome.marked_copy).paragraph_texts();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+      EXPECT_TRUE(after[k] == before[k] || (after[k].rfind(before[k], 0) == 0 && after[k].back() == U'】'))
+          << "paragraph " << k << ": " << to_utf8(before[k]) << " -> " << to_utf8(after[k]);
     copies.push_back(*outcome.marked_copy);
   }
   ASSERT_FALSE(copies.empty());
