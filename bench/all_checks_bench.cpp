@@ -14,15 +14,9 @@ using trv::bench::large_document_path;
 
 // Page maps as a locator would give them for the large bid: thirty paragraphs a page, tables
 // and pictures located, two blank pages.
-struct PageMaps {
-  trv::PageMap paragraphs, tables, shapes;
-  std::vector<int> blank;
-  int total = 0;
-};
-
-const PageMaps& page_maps() {
-  static const PageMaps maps = [] {
-    PageMaps m;
+const trv::PageMaps& page_maps() {
+  static const trv::PageMaps maps = [] {
+    trv::PageMaps m;
     const trv::docx::Document doc(large_document_path());
     const int count = static_cast<int>(doc.paragraphs().size());
     for (int i = 0; i < count; ++i) m.paragraphs[i] = i / 30 + 1;
@@ -36,8 +30,7 @@ const PageMaps& page_maps() {
 }
 
 std::size_t run_check(const trv::CheckConfig& config) {
-  const PageMaps& maps = page_maps();
-  trv::FormatChecker checker(config, maps.paragraphs, maps.blank, maps.tables, maps.shapes, maps.total);
+  trv::FormatChecker checker(config, page_maps());
   return checker.check(large_document_path()).violations.size();
 }
 

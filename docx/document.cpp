@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kOfficeDocumentRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 constexpr const char* kStylesRelSuffix = "/styles";
+constexpr const char* kExtendedPropertiesRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 
 std::string folder_of(const std::string& part) {
   auto slash = part.rfind('/');
@@ -76,6 +78,8 @@ Document::Document(const std::filesystem::path& path) : path_(path) {
         if (main_name_.empty() && rel.is("Relationship", kRel) &&
             rel.attr("Type", nullptr).value_or("") == kOfficeDocumentRel)
           main_name_ = join_part("", rel.attr("Target", nullptr).value_or(""));
+        if (rel.is("Relationship", kRel) && rel.attr("Type", nullptr).value_or("") == kExtendedPropertiesRel)
+          app_name_ = join_part("", rel.attr("Target", nullptr).value_or(""));
       });
     } catch (const Error&) {
       // A broken package relationship part is not fatal when the main part is where it usually is.
@@ -105,6 +109,8 @@ Document::Document(const std::filesystem::path& path) : path_(path) {
       const std::string part = join_part(folder, *target);
       main_rels_[*id] = part;
       const std::string type = rel.attr("Type", nullptr).value_or("");
+      const auto slash = type.rfind('/');
+      main_rel_types_.emplace(slash == std::string::npos ? type : type.substr(slash + 1), part);
       if (styles_name_.empty() && type.size() >= std::strlen(kStylesRelSuffix) &&
           type.compare(type.size() - std::strlen(kStylesRelSuffix), std::string::npos, kStylesRelSuffix) == 0)
         styles_name_ = part;
@@ -188,6 +194,14 @@ Element Document::header_footer(std::string_view rel_id) const {
   }
   return Element(xmlDocGetRootElement(cached->second->xml.get()));
 }
+
+std::optional<std::string> Document::related_part(std::string_view type) const {
+  auto it = main_rel_types_.find(std::string(type));
+  if (it == main_rel_types_.end()) return std::nullopt;
+  return zip_->read(it->second);
+}
+
+std::optional<std::string> Document::app_properties() const { return zip_->read(app_name_); }
 
 void Document::mark_changed(Element e) {
   if (!e) return;

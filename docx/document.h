@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +66,13 @@ class Document {
   // missing. Throws trv::Error when the part exists but is not well-formed XML.
   Element header_footer(std::string_view rel_id) const;
 
+  // Raw bytes of the part that a relationship of the main part of this type points to, the
+  // type named by its last segment ("numbering", "settings"); std::nullopt when there is
+  // none. Throws trv::Error when the entry cannot be read.
+  std::optional<std::string> related_part(std::string_view type) const;
+  // Raw bytes of the extended properties part (docProps/app.xml); std::nullopt when absent.
+  std::optional<std::string> app_properties() const;
+
   // The main part's tree, for writers that change it.
   xmlDoc* main_xml() const { return main_.get(); }
   // Records that the part holding `e` was changed, so that save() writes it anew.
@@ -101,6 +109,8 @@ class Document {
   std::unordered_map<std::string, Element> styles_by_id_;
   Element default_paragraph_style_;
   std::unordered_map<std::string, std::string> main_rels_;  // id -> part name (internal only)
+  std::unordered_map<std::string, std::string> main_rel_types_;  // last type segment -> part name
+  std::string app_name_ = "docProps/app.xml";
   mutable std::unordered_map<std::string, std::unique_ptr<Part>> other_parts_;  // by part name
   mutable std::unique_ptr<std::vector<Text>> paragraph_texts_;
   std::vector<std::string> changed_;  // part names

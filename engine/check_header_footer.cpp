@@ -75,6 +75,7 @@ void FormatChecker::_check_header_footer() {
   const auto& sections = doc->sections();
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const std::string section_name = "第" + std::to_string(i + 1) + "节";
+    const int page = _section_start_page(static_cast<int>(i));
     for (const HeaderFooterKind& kind : kKinds) {
       docx::Element ref = own_reference(sections[i], kind);
       if (!ref) continue;
@@ -99,15 +100,15 @@ void FormatChecker::_check_header_footer() {
       for (docx::Element p : docx::paragraphs_of(part)) {
         const Text text = docx::paragraph_text(p);
         if (is_blank(text)) continue;
-        _add(16, 0, {}, T(section_name + "存在" + kind.name + "内容：") + text.substr(0, kContentLength));
+        _add(16, page, {}, T(section_name + "存在" + kind.name + "内容：") + text.substr(0, kContentLength));
         has_content = true;
         break;
       }
       if (has_page_number_field(part))
-        _add(16, 0, {}, T(section_name + kind.name + (has_content ? "存在页码域（含内容）" : "存在页码域")));
+        _add(16, page, {}, T(section_name + kind.name + (has_content ? "存在页码域（含内容）" : "存在页码域")));
     }
     if (title_page_setting(sections[i]).value_or(false))
-      _add(16, 0, {}, T(section_name + "设置了首页不同页眉页脚"));
+      _add(16, page, {}, T(section_name + "设置了首页不同页眉页脚"));
   }
 }
 

@@ -1,4 +1,5 @@
-// Checks 2, 3 and 11: the page set-up of every section (w:sectPr/w:pgSz and w:pgMar). Lengths
+// Checks 2, 3 and 11: the page set-up of every section (w:sectPr/w:pgSz and w:pgMar), each
+// finding on the page where its section begins. Lengths
 // are compared in EMU; a value that a section does not set (or sets unreadably) is not examined.
 #include <cmath>
 #include <cstdlib>
@@ -29,19 +30,11 @@ std::string cm_text(long long emu) { return format_shortest(emu_to_cm(emu)); }
 
 }  // namespace
 
-// Section findings of checks 2 and 11 all sit on the page of the first located body paragraph.
-int FormatChecker::_first_located_page() const {
-  const auto paragraph_count = static_cast<int>(doc->paragraphs().size());
-  for (const auto& [index, page] : page_map)
-    if (index >= 0 && index < paragraph_count && page > 0) return page;
-  return 0;
-}
-
 void FormatChecker::_check_paper_size() {
   if (config.paper_size != "A4") return;
   const auto& sections = doc->sections();
-  const int page = _first_located_page();
   for (std::size_t i = 0; i < sections.size(); ++i) {
+    const int page = _section_start_page(static_cast<int>(i));
     const docx::Element size = sections[i].child("pgSz");
     const auto width = length_emu(size, "w");
     const auto height = length_emu(size, "h");
@@ -92,8 +85,8 @@ void FormatChecker::_check_margins() {
     return format_shortest(v);
   };
   const auto& sections = doc->sections();
-  const int page = _first_located_page();
   for (std::size_t i = 0; i < sections.size(); ++i) {
+    const int page = _section_start_page(static_cast<int>(i));
     const docx::Element margins = sections[i].child("pgMar");
     for (const Side& side : sides) {
       const auto actual = length_emu(margins, side.attribute);

@@ -8,17 +8,16 @@
 
 namespace trv {
 
-FormatChecker::FormatChecker(CheckConfig config_, PageMap page_map_, std::vector<int> blank_pages_,
-                             PageMap table_pages_, PageMap shape_pages_, int total_pages_)
-    : config(std::move(config_)),
-      page_map(std::move(page_map_)),
-      blank_pages(std::move(blank_pages_)),
-      table_pages(std::move(table_pages_)),
-      shape_pages(std::move(shape_pages_)),
-      total_pages(total_pages_) {}
+FormatChecker::FormatChecker(CheckConfig config_, PageMaps pages_)
+    : config(std::move(config_)), pages(std::move(pages_)) {}
 
 CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
-  doc = std::make_unique<docx::Document>(docx_path);
+  return check(std::make_unique<docx::Document>(docx_path));
+}
+
+CheckResult FormatChecker::check(std::unique_ptr<docx::Document> document) {
+  doc = std::move(document);
+  const std::filesystem::path& docx_path = doc->path();
   violations.clear();
   total_chars = count_characters();
 
@@ -47,7 +46,7 @@ CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
   CheckResult result;
   result.file_name = docx_path.filename().u8string();
   result.violations = std::move(violations);  // tens of thousands of findings on a large bid
-  result.total_pages = total_pages;
+  result.total_pages = pages.total;
   result.total_chars = total_chars;
   violations.clear();
   return result;
@@ -62,13 +61,18 @@ long long FormatChecker::count_characters() const {
 }
 
 int FormatChecker::_para_page(int para_index) const {
-  auto it = page_map.find(para_index);
-  return it == page_map.end() ? 0 : it->second;
+  auto it = pages.paragraphs.find(para_index);
+  return it == pages.paragraphs.end() ? 0 : it->second;
 }
 
 int FormatChecker::_table_page(int table_index) const {
-  auto it = table_pages.find(table_index);
-  return it == table_pages.end() ? 0 : it->second;
+  auto it = pages.tables.find(table_index);
+  return it == pages.tables.end() ? 0 : it->second;
+}
+
+int FormatChecker::_section_start_page(int section_index) const {
+  auto it = pages.section_starts.find(section_index);
+  return it == pages.section_starts.end() ? 0 : it->second;
 }
 
 void FormatChecker::_add(int check_id, int page, Text content, Text desc, bool is_text, Text keyword,
@@ -94,7 +98,7 @@ CheckResult FormatChecker::_abort_result() {
   CheckResult result;
   result.violations = std::move(violations);
   violations.clear();
-  result.total_pages = total_pages;
+  result.total_pages = pages.total;
   result.total_chars = total_chars;
   return result;
 }

@@ -12,34 +12,29 @@
 #include <vector>
 
 #include "docx/document.h"
+#include "docx/page_maps.h"
 #include "engine/check_model.h"
 
 namespace trv {
 
-// Index (from 0, in the view's lists) to page (from 1); a missing key or 0 means not located.
-using PageMap = std::map<int, int>;
-// Answers quickly whether the user has asked to stop.
-using StopTest = std::function<bool()>;
 // (done, total) of the character sweep's body paragraphs.
 using ProgressCallback = std::function<void(int, int)>;
 
 class FormatChecker {
  public:
-  explicit FormatChecker(CheckConfig config, PageMap page_map = {}, std::vector<int> blank_pages = {},
-                         PageMap table_pages = {}, PageMap shape_pages = {}, int total_pages = 0);
+  explicit FormatChecker(CheckConfig config, PageMaps pages = {});
 
   // Opens the document and runs the enabled checks. Throws trv::Error when the document
   // cannot be opened; a failure inside a check ends the document the same way. After a
   // stop request honoured at a stop point the result has an empty file_name. The findings
   // move into the result.
   CheckResult check(const std::filesystem::path& docx_path);
+  // The same on a document already open (the one the pages were located on); it is kept in
+  // `doc`.
+  CheckResult check(std::unique_ptr<docx::Document> document);
 
   CheckConfig config;
-  PageMap page_map;
-  std::vector<int> blank_pages;
-  PageMap table_pages;
-  PageMap shape_pages;
-  int total_pages = 0;
+  PageMaps pages;
   std::vector<Violation> violations;
   std::unique_ptr<docx::Document> doc;
   long long total_chars = 0;
@@ -70,9 +65,8 @@ class FormatChecker {
   bool _should_abort() const;
   // The result of a stopped check; the findings move into it.
   CheckResult _abort_result();
-  int _section_start_page(int section_index) const { return section_index + 1; }
-  // Page of the first body paragraph whose page is known; 0 when none is (checks 2 and 11).
-  int _first_located_page() const;
+  // The page where a section begins; 0 when not located (checks 2, 3, 11 and 16).
+  int _section_start_page(int section_index) const;
 
   // The checks, in the driver's order.
   void _check_sensitive_words();    // 1

@@ -27,37 +27,68 @@ std::string page_list(const std::vector<int>& pages) {
 // The exact mode's result, kept apart until the mode has succeeded, so that a failure late in
 // the walk leaves nothing of it behind.
 struct PageLocator::ExactPages {
-  PageMap paragraphs;
-  PageMap tables;
-  PageMap shapes;
-  std::vector<int> blank;
-  int total = 0;
+  PageMaps maps;
 };
+
+namespace {
+
+// The page where each section begins: that of the first body paragraph after the paragraph
+// that ends the section before.
+void fill_section_starts(PageMaps& maps, const docx::Document& document) {
+  const auto& paragraphs = document.paragraphs();
+  const std::size_t sections = document.sections().size();
+  std::size_t section = 0;
+  bool open = true;
+  for (std::size_t i = 0; i < paragraphs.size() && section < sections; ++i) {
+    if (open) {
+      const auto page = maps.paragraphs.find(static_cast<int>(i));
+      if (page != maps.paragraphs.end() && page->second > 0) maps.section_starts[static_cast<int>(section)] = page->second;
+      open = false;
+    }
+    if (paragraphs[i].child("pPr").child("sectPr")) {
+      ++section;
+      open = true;
+    }
+  }
+}
+
+}  // namespace
+
+const char* page_mode_name(PageMode mode) {
+  switch (mode) {
+    case PageMode::exact:
+      return "exact";
+    case PageMode::saved:
+      return "saved";
+    case PageMode::estimate:
+      return "estimate";
+    case PageMode::none:
+      break;
+  }
+  return "none";
+}
 
 PageLocator::PageLocator(fs::path docx_path) : PageLocator(std::move(docx_path), system_platform()) {}
 
 PageLocator::PageLocator(fs::path docx_path, OfficePlatform platform)
     : docx_path_(std::move(docx_path)), platform_(std::move(platform)) {}
 
+PageLocator::PageLocator(const docx::Document& document, OfficePlatform platform)
+    : docx_path_(document.path()), platform_(std::move(platform)), shared_document_(&document) {}
+
 bool PageLocator::locate(bool force_estimate) {
   if (!platform_.windows) {
-    status_message = "非Windows系统，使用估算页码模式";
-    _estimate();
+    _from_file("", "非Windows系统，使用估算页码模式");
     return false;
   }
   if (force_estimate) {
-    status_message = "用户选择快速估算页码模式";
-    _estimate();
+    _from_file("", "用户选择快速估算页码模式");
     return false;
   }
   std::string error;
   try {
-    ExactPages pages = _locate_exact();
-    paragraph_pages = std::move(pages.paragraphs);
-    table_pages = std::move(pages.tables);
-    shape_pages = std::move(pages.shapes);
-    blank_pages = std::move(pages.blank);
-    total_pages = pages.total;
+    ExactPages exact = _locate_exact();
+    pages = std::move(exact.maps);
     com_available = true;
     mode = PageMode::exact;
     status_message = "已连接" + app_type.value_or("") + "，页码精确定位";
@@ -67,10 +98,9 @@ bool PageLocator::locate(bool force_estimate) {
   } catch (...) {
     error = "未知错误";
   }
-  status_message = "Word COM连接失败(" + error + ")，使用估算页码模式";
   diagnose("COM模式失败: " + error);
   diagnose("回退到估算模式（页码可能有偏差）");
-  _estimate();
+  _from_file("Word COM连接失败(" + error + ")，", "Word COM连接失败(" + error + ")，使用估算页码模式");
   return false;
 }
 
@@ -80,7 +110,8 @@ PageLocator::ExactPages PageLocator::_locate_exact() {
   app_type = connection->name();
   diagnose("已连接 " + *app_type);
 
-  ExactPages pages;
+  ExactPages exact;
+  PageMaps& pages = exact.maps;
   {  // Every suite object taken here is released before the connection ends.
     OfficeDocument& doc = connection->open_document(fs::absolute(docx_path_));
     pages.total = static_cast<int>(doc.compute_statistics(kStatisticPages));
@@ -144,19 +175,25 @@ PageLocator::ExactPages PageLocator::_locate_exact() {
   connection->close_document();
   diagnose("完成，空白页: " + page_list(pages.blank));
   connection->finish();
-  return pages;
+  fill_section_starts(pages, document());
+  return exact;
 }
 
-void PageLocator::_estimate() {
-  PageEstimate estimate = estimate_pages(document());
-  paragraph_pages = std::move(estimate.paragraph_pages);
-  table_pages = std::move(estimate.table_pages);
-  shape_pages = std::move(estimate.shape_pages);
-  total_pages = estimate.total_pages;
+void PageLocator::_from_file(const std::string& reason, const std::string& estimate_status) {
+  PageMaps estimate = estimate_pages(document());
+  if (auto saved = saved_pages(document(), estimate.total)) {
+    pages = std::move(*saved);
+    mode = PageMode::saved;
+    status_message = reason + "使用Word保存的版面，页码与Word一致";
+    return;
+  }
+  pages = std::move(estimate);
   mode = PageMode::estimate;
+  status_message = estimate_status;
 }
 
 const docx::Document& PageLocator::document() {
+  if (shared_document_) return *shared_document_;
   if (!document_) document_ = std::make_unique<docx::Document>(docx_path_);
   return *document_;
 }

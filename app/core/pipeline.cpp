@@ -84,21 +84,22 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     if (stop_requested()) return outcome;
 
     phase(0.3);
-    office::PageLocator locator(docx_path);
+    // One reading of the document serves the page location, the checks and the marked copy.
+    auto document = std::make_unique<docx::Document>(docx_path);
+    office::PageLocator locator(*document);
     locator.should_stop = hooks.should_stop;
     if (hooks.locate_progress) locator.progress_callback = hooks.locate_progress;
     locator.locate(options.force_estimate);
     if (stop_requested()) return outcome;
-    outcome.page_mode = locator.mode == office::PageMode::exact ? "exact" : "estimate";
+    outcome.page_mode = office::page_mode_name(locator.mode);
     outcome.page_status = locator.status_message;
     status("[" + locator.status_message + "] 正在检查：" + name + counter(index, count));
     phase(0.5);
 
-    FormatChecker checker(options.config, std::move(locator.paragraph_pages), std::move(locator.blank_pages),
-                          std::move(locator.table_pages), std::move(locator.shape_pages), locator.total_pages);
+    FormatChecker checker(options.config, std::move(locator.pages));
     checker.should_stop = hooks.should_stop;
     if (hooks.check_progress) checker.progress_callback = hooks.check_progress;
-    outcome.result = checker.check(docx_path);
+    outcome.result = checker.check(std::move(document));
     if (stop_requested()) return outcome;
 
     phase(0.65);

@@ -43,7 +43,7 @@ struct DocumentOutcome {
   bool stopped = false;                  // abandoned after a stop request; nothing written
   std::string error;                     // the failure's text; empty when ok
   CheckResult result;
-  std::string page_mode = "none";        // "exact", "estimate" or "none"
+  std::string page_mode = "none";        // "exact", "saved", "estimate" or "none"
   std::string page_status;               // the locator's status message, when it ran
   std::optional<std::filesystem::path> report;
   std::optional<std::filesystem::path> marked_copy;

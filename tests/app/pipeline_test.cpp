@@ -87,7 +87,7 @@ TEST(Pipeline, FindingsCarryThePagesOfTheLocator) {
   TempDir dir;
   std::string body;
   for (int i = 0; i < 44; ++i) body += p(r("第" + std::to_string(i) + "段"));
-  body += p(r("某某公司"));
+  body += p(r("某某公司"), "<w:pageBreakBefore/>");
   const auto doc = write_docx(dir / "a.docx", body);
   std::vector<std::string> statuses;
   DocumentHooks hooks;
@@ -100,6 +100,23 @@ TEST(Pipeline, FindingsCarryThePagesOfTheLocator) {
   ASSERT_EQ(outcome.result.violations.size(), 1u);
   EXPECT_EQ(outcome.result.violations[0].page_number, 2);
   EXPECT_EQ(statuses.at(1), "[非Windows系统，使用估算页码模式] 正在检查：a.docx（1/1）");
+}
+
+TEST(Pipeline, WordsSavedLayoutGivesThePagesWithoutAnOfficeSuite) {
+  TempDir dir;
+  // Word laid the finding's paragraph out on page 3 of 3; the estimate would put it on page 1.
+  const std::string mark = "<w:r><w:lastRenderedPageBreak/><w:t>续</w:t></w:r>";
+  const std::string app =
+      R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
+      "<Pages>3</Pages><Application>Microsoft Office Word</Application></Properties>";
+  const auto doc = write_docx(dir / "a.docx", p(r("甲")) + p(mark) + p(mark + r("某某公司")), {{"docProps/app.xml", app}});
+  const auto outcome = process_document(doc, options_with_words({"某某公司"}), {}, 0, 1);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.page_mode, "saved");
+  EXPECT_EQ(outcome.page_status, "使用Word保存的版面，页码与Word一致");
+  EXPECT_EQ(outcome.result.total_pages, 3);
+  ASSERT_EQ(outcome.result.violations.size(), 1u);
+  EXPECT_EQ(outcome.result.violations[0].page_number, 3);
 }
 
 TEST(Pipeline, ALegacyFileThatCannotBeConvertedFailsAsAConversion) {

@@ -47,7 +47,10 @@ class CharSweepTest : public ::testing::Test {
   CharSweepTest() { config.enabled_checks = {4, 6, 7, 8, 13}; }
 
   CheckResult check(const std::string& body, const std::string& styles = kStyles) {
-    FormatChecker checker(config, page_map, {}, table_pages);
+    PageMaps pages;
+    pages.paragraphs = page_map;
+    pages.tables = table_pages;
+    FormatChecker checker(config, pages);
     checker.should_stop = should_stop;
     checker.progress_callback = [this](int done, int total) { progress.emplace_back(done, total); };
     return checker.check(testing::write_docx(dir / "t.docx", body, {{"word/styles.xml", styles}}));

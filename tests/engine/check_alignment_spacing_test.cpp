@@ -87,7 +87,7 @@ TEST(Alignment, StyleAlignmentIsNotExaminedButStyleIndentIs) {
 
 TEST(Alignment, TableCellsAreTextFindingsForAlignmentOnly) {
   CheckRun run{{14}};
-  run.table_pages = {{0, 3}};
+  run.pages.tables = {{0, 3}};
   const std::string cells = tc(p(r("居中的单元格文字超过十个字符"), jc("center"))) +
                             tc(p(r(" 缩进与空格不查"), R"(<w:ind w:firstLineChars="0"/>)"));
   const auto result = run_checks(run, tbl(tr(cells)));
@@ -103,7 +103,7 @@ TEST(Alignment, TableCellsAreTextFindingsForAlignmentOnly) {
 
 TEST(Alignment, BodyFindingMarksTheWholeParagraph) {
   CheckRun run{{14}};
-  run.page_map = {{0, 2}};
+  run.pages.paragraphs = {{0, 2}};
   const auto result = run_checks(run, p(r("一段右对齐的正文内容，长度超过十五个字符"), kIndented + jc("right")));
   ASSERT_EQ(result.violations.size(), 1u);
   const auto& v = result.violations[0];
@@ -141,7 +141,7 @@ TEST(ParagraphSpacing, BodyParagraphs) {
 
 TEST(ParagraphSpacing, TableCellFinding) {
   CheckRun run{{15}};
-  run.table_pages = {{0, 4}};
+  run.pages.tables = {{0, 4}};
   const auto result =
       run_checks(run, p(r("正文")) + tbl(tr(tc(p(r("单元格"), spacing(R"(w:before="240" w:after="240")"))))));
   ASSERT_EQ(result.violations.size(), 1u);

@@ -76,8 +76,8 @@ TEST(LineSpacing, OnlyTheParagraphsOwnNonBlankSpacingCounts) {
 TEST(LineSpacing, BodyAndTableFindings) {
   CheckRun run{{12}};
   run.config.line_spacing = "1.5倍";
-  run.page_map = {{0, 1}, {1, 3}};
-  run.table_pages = {{0, 5}};
+  run.pages.paragraphs = {{0, 1}, {1, 3}};
+  run.pages.tables = {{0, 5}};
   const std::string body = p(r("首段")) + spaced("这是一段很长的正文内容，用于检查摘录的长度限制", "240") +
                            tbl(tr(tc(spaced("单元格", "240"))));
   const auto result = run_checks(run, body);

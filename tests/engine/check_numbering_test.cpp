@@ -63,7 +63,7 @@ TEST(Encoding, SameAnswerAsTheClassifierOnTheWholeText) {
 
 TEST(Encoding, FindingFieldsAndExcerptFromTheUnstrippedStart) {
   CheckRun run{{17}};
-  run.page_map = {{1, 7}};
+  run.pages.paragraphs = {{1, 7}};
   const auto result = run_checks(run, p(r("  ")) + p(r("  (1)施工组织设计方案")));
   ASSERT_EQ(result.violations.size(), 1u);
   const auto& v = result.violations[0];
@@ -78,7 +78,7 @@ TEST(Encoding, FindingFieldsAndExcerptFromTheUnstrippedStart) {
 
 TEST(Encoding, TableCells) {
   CheckRun run{{17}};
-  run.table_pages = {{0, 2}};
+  run.pages.tables = {{0, 2}};
   const auto result = run_checks(run, tbl(tr(tc(p(r("A.材料"))) + tc(p(r("1、合格"))))));
   ASSERT_EQ(result.violations.size(), 1u);
   const auto& v = result.violations[0];
@@ -149,7 +149,7 @@ TEST(TitleSpace, LongParagraphsNeedBoldOrAHeadingStyle) {
 
 TEST(TitleSpace, FindingFieldsBodyOnly) {
   CheckRun run{{18}};
-  run.page_map = {{0, 3}};
+  run.pages.paragraphs = {{0, 3}};
   const auto result = run_checks(run, p(r("\u3000一、 项目概况说明")) + tbl(tr(tc(p(r("二、 表格标题"))))));
   ASSERT_EQ(result.violations.size(), 1u);
   const auto& v = result.violations[0];

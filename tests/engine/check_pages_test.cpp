@@ -7,7 +7,7 @@ namespace {
 
 TEST(BlankPages, OneFindingPerBlankPageInListOrder) {
   CheckRun run{{5}};
-  run.blank_pages = {2, 5};
+  run.pages.blank = {2, 5};
   const auto result = run_checks(run, p(r("正文")));
   ASSERT_EQ(result.violations.size(), 2u);
   EXPECT_EQ(descriptions(result), (Texts{"第2页为空白页", "第5页为空白页"}));
@@ -25,7 +25,7 @@ TEST(BlankPages, AnyValueButNotAllowedReportsNothing) {
   for (const char* value : {"允许", "", "不允许 "}) {
     CheckRun run{{5}};
     run.config.blank_page = value;
-    run.blank_pages = {2, 5};
+    run.pages.blank = {2, 5};
     EXPECT_TRUE(run_checks(run, p(r("正文"))).violations.empty()) << value;
   }
 }
@@ -51,9 +51,9 @@ TEST(ChartPosition, RangeAndRangeText) {
     CheckRun run{{10}};
     run.config.chart_start_page = c.start;
     run.config.chart_end_page = c.end;
-    run.shape_pages = {{0, 4}};
-    run.table_pages = {{0, 2}};
-    run.total_pages = 10;
+    run.pages.shapes = {{0, 4}};
+    run.pages.tables = {{0, 2}};
+    run.pages.total = 10;
     const auto result = run_checks(run, p(r("正文")));
     EXPECT_EQ(descriptions(result), c.expected) << c.start << "-" << c.end;
     std::vector<int> pages;
@@ -64,9 +64,9 @@ TEST(ChartPosition, RangeAndRangeText) {
 
 TEST(ChartPosition, PicturesBeforeTablesAndUnlocatedNeverReported) {
   CheckRun run{{10}};
-  run.shape_pages = {{0, 0}, {1, 7}, {2, 3}};
-  run.table_pages = {{0, 1}, {1, 0}};
-  run.total_pages = 8;
+  run.pages.shapes = {{0, 0}, {1, 7}, {2, 3}};
+  run.pages.tables = {{0, 1}, {1, 0}};
+  run.pages.total = 8;
   const auto result = run_checks(run, p(r("正文")));
   EXPECT_EQ(descriptions(result), (Texts{"全文范围内存在图片", "全文范围内存在图片", "全文范围内存在表格"}));
   ASSERT_EQ(result.violations.size(), 3u);

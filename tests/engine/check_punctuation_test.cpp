@@ -7,7 +7,7 @@ namespace {
 
 TEST(Punctuation, OneFindingPerParagraphWithSortedMarksAndCount) {
   CheckRun run{{9}};
-  run.page_map = {{1, 4}};
+  run.pages.paragraphs = {{1, 4}};
   // The colon comes first; the list is sorted by code point: the comma (U+002C) before it.
   const auto result = run_checks(run, p(r("前言")) + p(r("关于本项目名称:甲,乙,丙的说明文字")));
   ASSERT_EQ(result.violations.size(), 1u);
@@ -48,7 +48,7 @@ TEST(Punctuation, AllowOtherReportsNothing) {
 
 TEST(Punctuation, TableCellsUseTheTablePageOncePerSpannedColumn) {
   CheckRun run{{9}};
-  run.table_pages = {{0, 6}};
+  run.pages.tables = {{0, 6}};
   const std::string table = tbl(tr(tc(p(r("单价:100元")), R"(<w:gridSpan w:val="2"/>)")));
   const auto result = run_checks(run, p(r("正文")) + table);
   ASSERT_EQ(result.violations.size(), 2u);

@@ -36,17 +36,19 @@ TEST(PaperSize, SectionSizes) {
   }
 }
 
-TEST(PaperSize, EveryNonA4SectionOnThePageOfTheFirstLocatedParagraph) {
+TEST(PaperSize, EveryNonA4SectionOnThePageWhereItBegins) {
   const std::string b5 = page_size("10319", "14571");
   CheckRun run{{2}};
-  run.page_map = {{0, 0}, {1, 3}, {2, 4}};
+  run.pages.paragraphs = {{0, 1}, {1, 3}, {2, 4}};
+  run.pages.section_starts = {{0, 1}, {1, 2}, {2, 4}};
   const auto result = run_checks(run, p(r("甲")) + section_break(b5) + p(r("乙")) + section_break(b5) + p(r("丙")) +
                                           section(b5));
   ASSERT_EQ(result.violations.size(), 3u);
+  const int starts[] = {1, 2, 4};
   for (int n = 0; n < 3; ++n) {
     const auto& v = result.violations[static_cast<std::size_t>(n)];
     EXPECT_EQ(to_utf8(v.description), "第" + std::to_string(n + 1) + "节纸张尺寸为 18.2×25.7cm，非A4(21×29.7cm)");
-    EXPECT_EQ(v.page_number, 3);
+    EXPECT_EQ(v.page_number, starts[n]);
     EXPECT_TRUE(v.content.empty());
     EXPECT_FALSE(v.is_text_violation);
     EXPECT_EQ(v.paragraph_index, -1);
@@ -82,15 +84,16 @@ TEST(PaperOrientation, LandscapeSections) {
   }
 }
 
-TEST(PaperOrientation, PageIsTheSectionNumberAndMapsAreNotConsulted) {
+TEST(PaperOrientation, PageIsWhereTheSectionBegins) {
   CheckRun run{{3}};
-  run.page_map = {{0, 9}, {1, 9}};
+  run.pages.paragraphs = {{0, 1}, {1, 5}};
+  run.pages.section_starts = {{0, 1}, {1, 5}};
   const std::string landscape = page_size("16838", "11906", "landscape");
   const auto result = run_checks(run, p(r("甲")) + section_break(page_size("11906", "16838")) + p(r("乙")) +
                                           section(landscape));
   ASSERT_EQ(result.violations.size(), 1u);
-  EXPECT_EQ(to_utf8(result.violations[0].description), "第2节（约第2页起）为横向页面，暗标要求所有页面竖排");
-  EXPECT_EQ(result.violations[0].page_number, 2);
+  EXPECT_EQ(to_utf8(result.violations[0].description), "第2节（约第5页起）为横向页面，暗标要求所有页面竖排");
+  EXPECT_EQ(result.violations[0].page_number, 5);
 
   run.config.paper_orientation = "允许存在横向";
   EXPECT_TRUE(run_checks(run, p(r("甲")) + section(landscape)).violations.empty());
@@ -133,7 +136,8 @@ TEST(Margins, ConfiguredTargetsAndPages) {
   run.config.margin_bottom = 3.5;
   run.config.margin_left = 2.8;   // cm_to_emu gives 1007999, so 1587 (1007745 EMU) is within 0.01 cm
   run.config.margin_right = 2.8;
-  run.page_map = {{1, 2}};
+  run.pages.paragraphs = {{0, 2}, {1, 2}};
+  run.pages.section_starts = {{0, 2}};
   const auto result = run_checks(run, p(r("甲")) + p(r("乙")) + section(margins("2098", "1984", "1587", "1701")));
   EXPECT_EQ(descriptions(result), (Texts{"第1节右边距为3.0cm，要求2.8cm"}));
   ASSERT_EQ(result.violations.size(), 1u);
@@ -149,9 +153,10 @@ TEST(Margins, AWholeNumberFromTheSettingsFileIsPrintedWithoutAPoint) {
   EXPECT_EQ(descriptions(result), (Texts{"第1节上边距为2.5cm，要求3cm", "第1节左边距为2.0cm，要求3.0cm"}));
 }
 
-TEST(Margins, UnlocatedDocumentPutsFindingsOnPageZero) {
+TEST(Margins, UnlocatedSectionPutsFindingsOnPageZero) {
   CheckRun run{{2, 11}};
-  run.page_map = {{0, 0}, {7, 5}};  // index 7 is not a body paragraph of this document
+  run.pages.paragraphs = {{0, 3}};
+  run.pages.section_starts = {{1, 5}};  // there is no second section in this document
   const auto result = run_checks(run, p(r("正文")) + section(page_size("12240", "15840") +
                                                             margins("1440", "1134", "1134", "1134")));
   ASSERT_EQ(result.violations.size(), 2u);

@@ -19,8 +19,13 @@ class DriverOrder : public ::testing::Test {
     config.sensitive_words = {T("甲公司")};
     // The character sweep's checks stay off so that only the checks around it speak.
     config.enabled_checks = {1, 2, 3, 5, 9, 10, 11, 12, 14, 15, 16, 17, 18};
-    checker = std::make_unique<FormatChecker>(config, PageMap{{0, 1}}, std::vector<int>{2}, PageMap{},
-                                              PageMap{{0, 1}}, 3);
+    PageMaps pages;
+    pages.paragraphs = {{0, 1}};
+    pages.blank = {2};
+    pages.shapes = {{0, 1}};
+    pages.section_starts = {{0, 1}};
+    pages.total = 3;
+    checker = std::make_unique<FormatChecker>(config, pages);
     const std::string base = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string body =
         p(r("一、 甲公司(投标人)"), R"(<w:jc w:val="center"/><w:spacing w:before="240" w:line="240"/>)") +

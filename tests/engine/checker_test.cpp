@@ -44,7 +44,10 @@ TEST(ExtractContext, CasesOfTheExcerptRule) {
 TEST(SensitiveWords, EveryBodyOccurrenceWithoutOverlapButOnlyTheFirstInACell) {
   TempDir dir;
   const auto path = write_docx(dir / "a.docx", p(r("AAAA")) + tbl(tr(tc(p(r("AAAA"))))));
-  FormatChecker checker(words_config({"AA"}), {{0, 3}}, {}, {{0, 7}});
+  PageMaps pages;
+  pages.paragraphs = {{0, 3}};
+  pages.tables = {{0, 7}};
+  FormatChecker checker(words_config({"AA"}), pages);
   const auto result = checker.check(path);
   ASSERT_EQ(result.violations.size(), 3u);
   const auto& body = result.violations[0];
@@ -123,7 +126,9 @@ TEST(Driver, EmptyDocumentCountsNothingAndNeverReportsProgress) {
 TEST(Driver, StopBeforeTheStartStillRunsCheckOneThenStopsAtTheFirstPoint) {
   TempDir dir;
   const auto path = write_docx(dir / "a.docx", p(r("甲乙")));
-  FormatChecker checker(words_config({"甲"}, all_checks()), {}, {}, {}, {}, 9);
+  PageMaps pages;
+  pages.total = 9;
+  FormatChecker checker(words_config({"甲"}, all_checks()), pages);
   std::atomic<bool> stop{true};
   checker.should_stop = [&] { return stop.load(); };
   const auto result = checker.check(path);

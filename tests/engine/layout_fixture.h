@@ -20,11 +20,7 @@ struct CheckRun {
 
   std::set<int> checks;
   CheckConfig config;
-  PageMap page_map;
-  std::vector<int> blank_pages;
-  PageMap table_pages;
-  PageMap shape_pages;
-  int total_pages = 0;
+  PageMaps pages;
 };
 
 inline CheckResult run_checks(CheckRun run, const std::string& body,
@@ -32,8 +28,7 @@ inline CheckResult run_checks(CheckRun run, const std::string& body,
   TempDir dir;
   const auto path = write_docx(dir / "doc.docx", body, std::move(parts));
   run.config.enabled_checks = run.checks;
-  FormatChecker checker(run.config, run.page_map, run.blank_pages, run.table_pages, run.shape_pages,
-                        run.total_pages);
+  FormatChecker checker(run.config, run.pages);
   return checker.check(path);
 }
 

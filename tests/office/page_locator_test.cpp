@@ -81,10 +81,10 @@ TEST_F(PageLocatorTest, BodyParagraphsAfterATableKeepTheirOwnPages) {
 
     PageLocator pages = locator();
     EXPECT_TRUE(pages.locate());
-    EXPECT_EQ(pages.paragraph_pages, (PageMap{{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {6, 5}}));
-    EXPECT_EQ(pages.table_pages, (PageMap{{0, 3}}));
-    EXPECT_EQ(pages.total_pages, 5);
-    EXPECT_EQ(pages.blank_pages, std::vector<int>{});
+    EXPECT_EQ(pages.pages.paragraphs, (PageMap{{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {6, 5}}));
+    EXPECT_EQ(pages.pages.tables, (PageMap{{0, 3}}));
+    EXPECT_EQ(pages.pages.total, 5);
+    EXPECT_EQ(pages.pages.blank, std::vector<int>{});
     EXPECT_EQ(pages.mode, PageMode::exact);
     EXPECT_TRUE(pages.com_available);
     EXPECT_EQ(pages.app_type, "Microsoft Word");
@@ -131,8 +131,8 @@ TEST_F(PageLocatorTest, FindsPagesWithoutContent) {
 
   PageLocator pages = locator();
   ASSERT_TRUE(pages.locate());
-  EXPECT_EQ(pages.blank_pages, (std::vector<int>{2, 3, 6}));
-  EXPECT_EQ(pages.shape_pages, (PageMap{{0, 4}}));
+  EXPECT_EQ(pages.pages.blank, (std::vector<int>{2, 3, 6}));
+  EXPECT_EQ(pages.pages.shapes, (PageMap{{0, 4}}));
   EXPECT_NE(log_.str().find("[页码定位] 完成，空白页: [2, 3, 6]\n"), std::string::npos);
 }
 
@@ -153,7 +153,7 @@ TEST_F(PageLocatorTest, ReportsProgressEveryHundredParagraphsAndAfterTheLast) {
   EXPECT_EQ(progress, (Strings{"100/250 正在定位页码 100/250段", "200/250 正在定位页码 200/250段",
                                     "250/250 正在定位页码 250/250段"}));
   EXPECT_EQ(polls, 3);
-  EXPECT_EQ(pages.paragraph_pages.at(249), 7);
+  EXPECT_EQ(pages.pages.paragraphs.at(249), 7);
 }
 
 TEST_F(PageLocatorTest, AStopRequestEndsTheExactModeAtTheNextProgressPoint) {
@@ -184,10 +184,10 @@ TEST_F(PageLocatorTest, AFailingItemGetsPageZeroAndTheWalkGoesOn) {
 
   PageLocator pages = locator();
   ASSERT_TRUE(pages.locate());
-  EXPECT_EQ(pages.paragraph_pages, (PageMap{{0, 1}, {1, 0}, {2, 3}, {3, 4}}));
-  EXPECT_EQ(pages.table_pages, (PageMap{{0, 0}}));
-  EXPECT_EQ(pages.shape_pages, (PageMap{{0, 0}}));
-  EXPECT_EQ(pages.blank_pages, (std::vector<int>{2}));  // its only paragraph could not be read
+  EXPECT_EQ(pages.pages.paragraphs, (PageMap{{0, 1}, {1, 0}, {2, 3}, {3, 4}}));
+  EXPECT_EQ(pages.pages.tables, (PageMap{{0, 0}}));
+  EXPECT_EQ(pages.pages.shapes, (PageMap{{0, 0}}));
+  EXPECT_EQ(pages.pages.blank, (std::vector<int>{2}));  // its only paragraph could not be read
 }
 
 TEST_F(PageLocatorTest, WithoutASuiteFallsBackToTheEstimate) {
@@ -199,9 +199,9 @@ TEST_F(PageLocatorTest, WithoutASuiteFallsBackToTheEstimate) {
       "最后错误: 无法启动 WPS.Application：无效的类字符串 (0x800401F3)";
   EXPECT_EQ(pages.status_message, "Word COM连接失败(" + error + ")，使用估算页码模式");
   EXPECT_EQ(log_.str(), "[页码定位] COM模式失败: " + error + "\n[页码定位] 回退到估算模式（页码可能有偏差）\n");
-  const PageEstimate estimate = estimate_pages(docx::Document(path_));
-  EXPECT_EQ(pages.paragraph_pages, estimate.paragraph_pages);
-  EXPECT_EQ(pages.total_pages, 2);
+  const PageMaps estimate = estimate_pages(docx::Document(path_));
+  EXPECT_EQ(pages.pages.paragraphs, estimate.paragraphs);
+  EXPECT_EQ(pages.pages.total, estimate.total);
   EXPECT_FALSE(pages.app_type.has_value());
   EXPECT_EQ(pages.mode, PageMode::estimate);
 }
@@ -220,7 +220,7 @@ TEST_F(PageLocatorTest, EstimatesWithoutContactingASuiteOffWindowsOrWhenAsked) {
     PageLocator pages = locator(c.windows);
     EXPECT_FALSE(pages.locate(c.force_estimate));
     EXPECT_EQ(pages.status_message, c.status);
-    EXPECT_EQ(pages.paragraph_pages, (PageMap{{0, 1}, {1, 1}, {2, 1}}));
+    EXPECT_EQ(pages.pages.paragraphs, (PageMap{{0, 1}, {1, 1}, {2, 1}}));
     EXPECT_EQ(pages.mode, PageMode::estimate);
   }
   EXPECT_EQ(office_.calls, Strings{});
@@ -244,9 +244,9 @@ TEST_F(PageLocatorTest, AFailureAtTheEndLeavesNothingOfTheExactMode) {
   suite_view().pages = 2;
   PageLocator pages = locator();
   EXPECT_FALSE(pages.locate());
-  EXPECT_EQ(pages.blank_pages, std::vector<int>{});
-  EXPECT_EQ(pages.paragraph_pages, (PageMap{{0, 1}, {1, 1}}));
-  EXPECT_EQ(pages.total_pages, 1);
+  EXPECT_EQ(pages.pages.blank, std::vector<int>{});
+  EXPECT_EQ(pages.pages.paragraphs, (PageMap{{0, 1}, {1, 1}}));
+  EXPECT_EQ(pages.pages.total, 1);
   EXPECT_EQ(pages.app_type, "Microsoft Word");
   EXPECT_EQ(office_.problems(), Strings{});
 }

@@ -1,0 +1,42 @@
+// One paragraph broken into lines: which characters fit on a line, and how tall each line is.
+#pragma once
+
+#include <vector>
+
+#include "docx/xml.h"
+#include "office/layout_section.h"
+#include "office/layout_styles.h"
+
+namespace trv::office {
+
+struct Line {
+  double font_size = 0;  // points: the largest text on the line; 0 for no text
+  double picture = 0;    // twips: the tallest inline picture or object on the line
+  bool has_east_asian = false;
+  bool page_break_after = false;
+};
+
+struct MeasuredParagraph {
+  std::vector<Line> lines;  // at least one
+  // The line of each inline picture of the paragraph, in document order (pictures in text
+  // boxes and floating shapes included, on the line where they are anchored).
+  std::vector<int> picture_lines;
+  bool ends_with_page_break = false;  // the next item begins a new page
+};
+
+// Breaks `p` into lines `width` twips wide (indents and the number label applied here).
+MeasuredParagraph measure_paragraph(docx::Element p, const ParagraphLook& look, const LayoutStyles& styles,
+                                    const PageGeometry& geometry, double width);
+
+// Height in twips of `line` of a paragraph with `look` on a page of `geometry`.
+double line_height(const Line& line, const ParagraphLook& look, const PageGeometry& geometry);
+
+// Space before and after the paragraph, in twips.
+double space_before(const ParagraphLook& look, const PageGeometry& geometry);
+double space_after(const ParagraphLook& look, const PageGeometry& geometry);
+
+// Width in ems of a character in the common Chinese and Western fonts.
+double char_em(char32_t c);
+bool is_east_asian(char32_t c);
+
+}  // namespace trv::office

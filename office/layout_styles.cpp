@@ -1,0 +1,307 @@
+#include "office/layout_styles.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "docx/error.h"
+
+namespace trv::office {
+
+namespace {
+
+using docx::Element;
+
+// Style chains deeper than this are taken to be loops.
+constexpr int kMaxStyleDepth = 16;
+
+std::optional<double> number(Element e, std::string_view name) {
+  const auto v = e.attr(name);
+  if (!v || v->empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(v->c_str(), &end);
+  if (end == v->c_str() || value != value || value > 1e7 || value < -1e7) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> on_off(Element e) {
+  if (!e) return std::nullopt;
+  const auto v = e.val();
+  return !v || !(*v == "0" || *v == "false" || *v == "off");
+}
+
+}  // namespace
+
+// What one level (defaults, a style, the numbering, the paragraph) sets; absent: not set.
+struct LayoutStyles::Layer {
+  std::optional<double> font_size;
+  std::optional<LineRule> line_rule;
+  std::optional<double> line, before, after, before_lines, after_lines;
+  std::optional<double> indent_left, indent_right, first_line;
+  std::optional<double> indent_left_chars, indent_right_chars, first_line_chars;
+  std::optional<bool> page_break_before, keep_next, keep_lines, widow_control, snap_to_grid, contextual_spacing;
+  std::optional<std::string> num_id;
+  std::optional<int> num_level;
+
+  void read_run(Element rpr) {
+    if (auto sz = number(rpr.child("sz"), "val"); sz && *sz > 0) font_size = *sz / 2;
+  }
+
+  void read_paragraph(Element ppr) {
+    if (!ppr) return;
+    const Element spacing = ppr.child("spacing");
+    if (spacing) {
+      if (auto v = number(spacing, "line")) {
+        line = *v;
+        const std::string rule = spacing.attr("lineRule").value_or("auto");
+        line_rule = rule == "exact" ? LineRule::exact : rule == "atLeast" ? LineRule::at_least : LineRule::automatic;
+      }
+      if (auto v = number(spacing, "before")) before = *v;
+      if (auto v = number(spacing, "after")) after = *v;
+      if (auto v = number(spacing, "beforeLines")) before_lines = *v;
+      if (auto v = number(spacing, "afterLines")) after_lines = *v;
+      // Automatic spacing is what a web page would have: 14 points.
+      if (on_off_attr(spacing, "beforeAutospacing")) before = 280, before_lines.reset();
+      if (on_off_attr(spacing, "afterAutospacing")) after = 280, after_lines.reset();
+    }
+    const Element ind = ppr.child("ind");
+    if (ind) {
+      if (auto v = number(ind, "left")) indent_left = *v;
+      if (auto v = number(ind, "start")) indent_left = *v;
+      if (auto v = number(ind, "right")) indent_right = *v;
+      if (auto v = number(ind, "end")) indent_right = *v;
+      if (auto v = number(ind, "leftChars")) indent_left_chars = *v;
+      if (auto v = number(ind, "startChars")) indent_left_chars = *v;
+      if (auto v = number(ind, "rightChars")) indent_right_chars = *v;
+      if (auto v = number(ind, "endChars")) indent_right_chars = *v;
+      if (auto v = number(ind, "firstLine")) first_line = *v, first_line_chars.reset();
+      if (auto v = number(ind, "hanging")) first_line = -*v, first_line_chars.reset();
+      if (auto v = number(ind, "firstLineChars")) first_line_chars = *v;
+      if (auto v = number(ind, "hangingChars")) first_line_chars = -*v;
+    }
+    if (auto v = on_off(ppr.child("pageBreakBefore"))) page_break_before = v;
+    if (auto v = on_off(ppr.child("keepNext"))) keep_next = v;
+    if (auto v = on_off(ppr.child("keepLines"))) keep_lines = v;
+    if (auto v = on_off(ppr.child("widowControl"))) widow_control = v;
+    if (auto v = on_off(ppr.child("snapToGrid"))) snap_to_grid = v;
+    if (auto v = on_off(ppr.child("contextualSpacing"))) contextual_spacing = v;
+    const Element num = ppr.child("numPr");
+    if (num) {
+      if (auto id = num.child("numId").val()) num_id = *id;
+      if (auto level = number(num.child("ilvl"), "val")) num_level = static_cast<int>(*level);
+    }
+  }
+
+  static bool on_off_attr(Element e, std::string_view name) {
+    const auto v = e.attr(name);
+    return v && (*v == "1" || *v == "true" || *v == "on");
+  }
+
+  // Lays `over` on top of this level.
+  void overlay(const Layer& over) {
+    auto take = [](auto& mine, const auto& theirs) {
+      if (theirs) mine = theirs;
+    };
+    take(font_size, over.font_size);
+    take(line_rule, over.line_rule);
+    take(line, over.line);
+    // Spacing in lines beats spacing in points at the same level and below.
+    if (over.before) before = over.before, before_lines.reset();
+    if (over.after) after = over.after, after_lines.reset();
+    take(before_lines, over.before_lines);
+    take(after_lines, over.after_lines);
+    if (over.indent_left) indent_left = over.indent_left, indent_left_chars.reset();
+    if (over.indent_right) indent_right = over.indent_right, indent_right_chars.reset();
+    if (over.first_line) first_line = over.first_line, first_line_chars.reset();
+    take(indent_left_chars, over.indent_left_chars);
+    take(indent_right_chars, over.indent_right_chars);
+    take(first_line_chars, over.first_line_chars);
+    take(page_break_before, over.page_break_before);
+    take(keep_next, over.keep_next);
+    take(keep_lines, over.keep_lines);
+    take(widow_control, over.widow_control);
+    take(snap_to_grid, over.snap_to_grid);
+    take(contextual_spacing, over.contextual_spacing);
+    take(num_id, over.num_id);
+    take(num_level, over.num_level);
+  }
+};
+
+struct LayoutStyles::Numbering {
+  docx::XmlDocPtr xml;
+  std::map<std::string, Element> abstract_of_num;  // numId -> w:abstractNum
+  std::map<std::string, Element> abstract_by_id;
+
+  Element level(const std::string& num_id, int ilvl) const {
+    auto it = abstract_of_num.find(num_id);
+    if (it == abstract_of_num.end()) return {};
+    Element found;
+    it->second.for_each_child([&](Element lvl) {
+      if (!found && lvl.is("lvl") && number(lvl, "ilvl").value_or(-1) == ilvl) found = lvl;
+    });
+    return found;
+  }
+};
+
+LayoutStyles::LayoutStyles(const docx::Document& document)
+    : document_(document), defaults_(std::make_unique<Layer>()), numbering_(std::make_unique<Numbering>()) {
+  const Element defaults = document.styles_root().child("docDefaults");
+  defaults_->font_size = 10.5;
+  defaults_->read_run(defaults.child("rPrDefault").child("rPr"));
+  defaults_->read_paragraph(defaults.child("pPrDefault").child("pPr"));
+
+  // Numbering and settings only refine the layout: a part that cannot be read is left out.
+  try {
+    if (auto bytes = document.related_part("numbering")) {
+      numbering_->xml = docx::parse_xml(*bytes, "numbering");
+      const Element root(xmlDocGetRootElement(numbering_->xml.get()));
+      root.for_each_child([&](Element e) {
+        if (e.is("abstractNum"))
+          if (auto id = e.attr("abstractNumId")) numbering_->abstract_by_id[*id] = e;
+      });
+      root.for_each_child([&](Element e) {
+        if (!e.is("num")) return;
+        const auto id = e.attr("numId");
+        const auto abstract = e.child("abstractNumId").val();
+        if (!id || !abstract) return;
+        auto it = numbering_->abstract_by_id.find(*abstract);
+        if (it != numbering_->abstract_by_id.end()) numbering_->abstract_of_num[*id] = it->second;
+      });
+    }
+  } catch (const Error&) {
+    numbering_ = std::make_unique<Numbering>();
+  }
+  try {
+    if (auto bytes = document.related_part("settings")) {
+      const docx::XmlDocPtr xml = docx::parse_xml(*bytes, "settings");
+      const Element root(xmlDocGetRootElement(xml.get()));
+      if (auto tab = number(root.child("defaultTabStop"), "val"); tab && *tab >= 20) default_tab_stop_ = *tab;
+    }
+  } catch (const Error&) {
+  }
+}
+
+LayoutStyles::~LayoutStyles() = default;
+
+void LayoutStyles::build_style(const std::string& id, Layer& out, int depth) const {
+  const Element style = document_.style(id);
+  if (!style || depth > kMaxStyleDepth) return;
+  if (auto parent = style.child("basedOn").val(); parent && *parent != id) build_style(*parent, out, depth + 1);
+  Layer own;
+  own.read_run(style.child("rPr"));
+  own.read_paragraph(style.child("pPr"));
+  out.overlay(own);
+}
+
+const LayoutStyles::Layer& LayoutStyles::paragraph_style(const std::string& id) const {
+  auto it = paragraph_styles_.find(id);
+  if (it != paragraph_styles_.end()) return *it->second;
+  auto layer = std::make_unique<Layer>(*defaults_);
+  build_style(id, *layer, 0);
+  return *paragraph_styles_.emplace(id, std::move(layer)).first->second;
+}
+
+std::optional<double> LayoutStyles::character_style_size(const std::string& id, int depth) const {
+  auto it = character_sizes_.find(id);
+  if (it != character_sizes_.end()) return it->second;
+  std::optional<double> size;
+  const Element style = document_.style(id);
+  if (style && depth <= kMaxStyleDepth) {
+    Layer own;
+    own.read_run(style.child("rPr"));
+    size = own.font_size;
+    if (!size)
+      if (auto parent = style.child("basedOn").val(); parent && *parent != id)
+        size = character_style_size(*parent, depth + 1);
+  }
+  character_sizes_.emplace(id, size);
+  return size;
+}
+
+ParagraphLook LayoutStyles::paragraph(Element p) const {
+  const Element ppr = p.child("pPr");
+  std::string style_id;
+  if (auto id = ppr.child("pStyle").val()) style_id = *id;
+  else if (const Element def = document_.default_paragraph_style()) style_id = def.attr("styleId").value_or("");
+
+  Layer layer = paragraph_style(style_id);
+  Layer direct;
+  direct.read_paragraph(ppr);
+  direct.read_run(ppr.child("rPr"));
+  const std::string num_id = direct.num_id.value_or(layer.num_id.value_or(""));
+  if (!num_id.empty() && num_id != "0") {
+    const int level = direct.num_level.value_or(layer.num_level.value_or(0));
+    Layer numbered;
+    numbered.read_paragraph(numbering_->level(num_id, level).child("pPr"));
+    numbered.num_id.reset();
+    layer.overlay(numbered);
+  }
+  layer.overlay(direct);
+
+  ParagraphLook look;
+  look.font_size = layer.font_size.value_or(10.5);
+  look.line_rule = layer.line_rule.value_or(LineRule::automatic);
+  look.line = layer.line.value_or(240);
+  if (look.line_rule == LineRule::automatic && look.line <= 0) look.line = 240;
+  look.before = layer.before.value_or(0);
+  look.after = layer.after.value_or(0);
+  look.before_lines = layer.before_lines;
+  look.after_lines = layer.after_lines;
+  look.indent_left = layer.indent_left.value_or(0);
+  look.indent_right = layer.indent_right.value_or(0);
+  look.first_line = layer.first_line.value_or(0);
+  look.indent_left_chars = layer.indent_left_chars;
+  look.indent_right_chars = layer.indent_right_chars;
+  look.first_line_chars = layer.first_line_chars;
+  look.page_break_before = layer.page_break_before.value_or(false);
+  look.keep_next = layer.keep_next.value_or(false);
+  look.keep_lines = layer.keep_lines.value_or(false);
+  look.widow_control = layer.widow_control.value_or(true);
+  look.snap_to_grid = layer.snap_to_grid.value_or(true);
+  look.contextual_spacing = layer.contextual_spacing.value_or(false);
+  look.style_id = std::move(style_id);
+  look.num_id = layer.num_id.value_or("");
+  look.num_level = layer.num_level.value_or(0);
+  return look;
+}
+
+RunLook LayoutStyles::run(Element r, const ParagraphLook& paragraph) const {
+  RunLook look;
+  const Element rpr = r.child("rPr");
+  look.font_size = paragraph_style(paragraph.style_id).font_size.value_or(10.5);
+  if (auto id = rpr.child("rStyle").val())
+    if (auto size = character_style_size(*id)) look.font_size = *size;
+  if (auto sz = number(rpr.child("sz"), "val"); sz && *sz > 0) look.font_size = *sz / 2;
+  look.hidden = on_off(rpr.child("vanish")).value_or(false);
+  return look;
+}
+
+double LayoutStyles::base_font_size() const {
+  std::string id;
+  if (const Element def = document_.default_paragraph_style()) id = def.attr("styleId").value_or("");
+  return paragraph_style(id).font_size.value_or(10.5);
+}
+
+std::optional<LayoutStyles::Label> LayoutStyles::label(const ParagraphLook& paragraph) const {
+  if (paragraph.num_id.empty() || paragraph.num_id == "0") return std::nullopt;
+  const Element lvl = numbering_->level(paragraph.num_id, paragraph.num_level);
+  if (!lvl) return std::nullopt;
+  const std::string format = lvl.child("numFmt").val().value_or("decimal");
+  if (format == "none") return std::nullopt;
+  const bool wide_digits = format.find("chinese") != std::string::npos || format.find("ideograph") != std::string::npos ||
+                           format.find("japanese") != std::string::npos || format.find("Fullwidth") != std::string::npos;
+  Label label;
+  const Text text = from_utf8(lvl.child("lvlText").val().value_or(""));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'%' && i + 1 < text.size() && text[i + 1] >= U'1' && text[i + 1] <= U'9') {
+      label.width_em += wide_digits ? 1.0 : 0.5;
+      ++i;
+    } else {
+      label.width_em += text[i] < 0x2E80 ? 0.5 : 1.0;
+    }
+  }
+  const std::string suffix = lvl.child("suff").val().value_or("tab");
+  label.suffix = suffix == "space" ? Label::Suffix::space : suffix == "nothing" ? Label::Suffix::nothing : Label::Suffix::tab;
+  return label;
+}
+
+}  // namespace trv::office

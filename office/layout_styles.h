@@ -1,0 +1,84 @@
+// The paragraph and run properties that decide how much room text takes, resolved as Word
+// resolves them: document defaults, then the style chain (w:basedOn, the root first), the
+// numbering level, then the direct properties. Styles are resolved once and cached.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "docx/document.h"
+
+namespace trv::office {
+
+enum class LineRule { automatic, exact, at_least };
+
+// Lengths in twentieths of a point unless named otherwise.
+struct ParagraphLook {
+  double font_size = 10.5;  // points, of the paragraph mark
+  LineRule line_rule = LineRule::automatic;
+  double line = 240;  // 240ths of a line for automatic, else twips
+  double before = 0;
+  double after = 0;
+  std::optional<double> before_lines;  // hundredths of a line, when set
+  std::optional<double> after_lines;
+  double indent_left = 0;
+  double indent_right = 0;
+  double first_line = 0;  // negative for a hanging indent
+  std::optional<double> indent_left_chars;  // hundredths of a character, when set
+  std::optional<double> indent_right_chars;
+  std::optional<double> first_line_chars;  // negative for a hanging indent
+  bool page_break_before = false;
+  bool keep_next = false;
+  bool keep_lines = false;
+  bool widow_control = true;
+  bool snap_to_grid = true;
+  bool contextual_spacing = false;
+  std::string style_id;
+  std::string num_id;  // "" or "0": not numbered
+  int num_level = 0;
+};
+
+struct RunLook {
+  double font_size = 10.5;  // points
+  bool hidden = false;
+};
+
+class LayoutStyles {
+ public:
+  explicit LayoutStyles(const docx::Document& document);
+  ~LayoutStyles();
+  LayoutStyles(const LayoutStyles&) = delete;
+  LayoutStyles& operator=(const LayoutStyles&) = delete;
+
+  ParagraphLook paragraph(docx::Element p) const;
+  RunLook run(docx::Element r, const ParagraphLook& paragraph) const;
+  // The document's base font size in points (document defaults and default paragraph
+  // style): the character grid counts in it.
+  double base_font_size() const;
+  // The number label of a numbered paragraph as text ("1.2", "第一章"), and what follows it.
+  struct Label {
+    double width_em = 0;
+    enum class Suffix { tab, space, nothing } suffix = Suffix::tab;
+  };
+  std::optional<Label> label(const ParagraphLook& paragraph) const;
+  // w:defaultTabStop of the settings; 420 when unset.
+  double default_tab_stop() const { return default_tab_stop_; }
+
+ private:
+  struct Layer;
+  struct Numbering;
+  const Layer& paragraph_style(const std::string& id) const;
+  std::optional<double> character_style_size(const std::string& id, int depth = 0) const;
+  void build_style(const std::string& id, Layer& out, int depth) const;
+
+  const docx::Document& document_;
+  std::unique_ptr<Layer> defaults_;
+  std::unique_ptr<Numbering> numbering_;
+  double default_tab_stop_ = 420;
+  mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
+  mutable std::unordered_map<std::string, std::optional<double>> character_sizes_;
+};
+
+}  // namespace trv::office

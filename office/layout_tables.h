@@ -1,0 +1,30 @@
+// The rows of a table measured for the page flow: how tall each row is, whether it may break
+// over pages, and how many inline pictures it holds.
+#pragma once
+
+#include <vector>
+
+#include "docx/xml.h"
+#include "office/layout_section.h"
+#include "office/layout_styles.h"
+
+namespace trv::office {
+
+struct RowBox {
+  double height = 0;  // twips
+  bool cant_split = false;
+  bool header = false;  // repeated at the top of every page the table runs onto
+  int pictures = 0;     // inline pictures in its cells, nested tables included
+};
+
+// Rows of `tbl` in document order, its cells `width` twips wide in all when the table sets no
+// widths of its own.
+std::vector<RowBox> measure_rows(docx::Element tbl, const LayoutStyles& styles, const PageGeometry& geometry,
+                                 double width);
+
+// Height of the content of a block container (a cell) `width` twips wide, laid out without
+// page breaks; `pictures` counts its inline pictures.
+double measure_block(docx::Element container, const LayoutStyles& styles, const PageGeometry& geometry,
+                     double width, int& pictures);
+
+}  // namespace trv::office

@@ -1,0 +1,136 @@
+#include "office/page_evaluation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+#include "docx/document.h"
+#include "office/page_estimate.h"
+#include "office/page_layout.h"
+#include "office/page_locator.h"
+#include "office/saved_layout.h"
+
+namespace trv::office {
+
+namespace fs = std::filesystem;
+
+void PageAgreement::add(int page, int word_page) {
+  const int error = std::abs(page - word_page);
+  ++items;
+  exact += error == 0;
+  within_one += error <= 1;
+  error_sum += error;
+  worst = std::max(worst, error);
+}
+
+namespace {
+
+std::vector<fs::path> documents_under(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec) && it->path().extension() == ".docx") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void compare(PageAgreement& agreement, const std::vector<int>& pages, const std::vector<int>& word) {
+  for (std::size_t i = 0; i < word.size() && i < pages.size(); ++i) agreement.add(pages[i], word[i]);
+}
+
+void compare(PageAgreement& agreement, const PageMap& pages, const PageMap& word) {
+  for (const auto& [index, word_page] : word) {
+    const auto it = pages.find(index);
+    agreement.add(it == pages.end() ? 0 : it->second, word_page);
+  }
+}
+
+std::string percent(double share) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f%%", share * 100);
+  return buffer;
+}
+
+}  // namespace
+
+PageEvaluation evaluate_pages(const fs::path& folder) {
+  PageEvaluation evaluation;
+  OfficePlatform offline;  // no office suite, no diagnostics
+  for (const fs::path& file : documents_under(folder)) {
+    ++evaluation.documents;
+    try {
+      const docx::Document document(file);
+      const auto word = saved_layout(document);
+      if (!word) continue;
+      ++evaluation.complete;
+      const LaidOutPages estimate = estimate_layout(document);
+      // A page count far from the estimate's is a template's, left behind by another program.
+      if (!saved_pages(document, estimate.total)) {
+        ++evaluation.stale;
+        evaluation.lines.push_back(file.u8string() + "\t页数与正文不符，未采用");
+        continue;
+      }
+      const PageMaps word_pages = number_pages(*word, document);
+
+      PageLocator locator(document, offline);
+      locator.locate(true);
+      evaluation.saved_used += locator.mode == PageMode::saved;
+      compare(evaluation.located_paragraphs, locator.pages.paragraphs, word_pages.paragraphs);
+      compare(evaluation.located_tables, locator.pages.tables, word_pages.tables);
+
+      PageAgreement paragraphs;
+      compare(paragraphs, estimate.paragraphs, word->paragraphs);
+      compare(evaluation.estimated_paragraphs, estimate.paragraphs, word->paragraphs);
+      compare(evaluation.estimated_tables, estimate.tables, word->tables);
+      if (word->total > 1) {
+        compare(evaluation.estimated_paragraphs_multipage, estimate.paragraphs, word->paragraphs);
+        compare(evaluation.estimated_tables_multipage, estimate.tables, word->tables);
+      }
+      evaluation.lines.push_back(file.u8string() + "\tWord " + std::to_string(word->total) + "页，估算 " +
+                                 std::to_string(estimate.total) + "页，段落同页 " + percent(paragraphs.exact_share()) +
+                                 "，最大偏差 " + std::to_string(paragraphs.worst) + "页");
+    } catch (const std::exception&) {
+      ++evaluation.unreadable;
+    }
+  }
+  return evaluation;
+}
+
+void print_paragraph_pages(std::ostream& out, const fs::path& file) {
+  const docx::Document document(file);
+  const auto word = saved_layout(document);
+  if (!word) {
+    out << file.u8string() << "：Word保存的版面不完整\n";
+    return;
+  }
+  const LaidOutPages estimate = estimate_layout(document);
+  const auto& texts = document.paragraph_texts();
+  for (std::size_t i = 0; i < word->paragraphs.size() && i < estimate.paragraphs.size(); ++i) {
+    const int w = word->paragraphs[i];
+    const int e = estimate.paragraphs[i];
+    out << i << "\t" << w << "\t" << e << (w == e ? "\t" : "\t*") << to_utf8(texts[i].substr(0, 24)) << "\n";
+  }
+  for (std::size_t i = 0; i < word->tables.size() && i < estimate.tables.size(); ++i)
+    out << "表格" << i << "\t" << word->tables[i] << "\t" << estimate.tables[i] << "\n";
+}
+
+void print_evaluation(std::ostream& out, const PageEvaluation& e) {
+  auto row = [&](const char* name, const PageAgreement& a) {
+    out << name << "：" << a.items << "个，同页 " << percent(a.exact_share()) << "，相差不超过一页 "
+        << percent(a.within_one_share()) << "，平均偏差 " << a.mean_error() << "页，最大偏差 " << a.worst << "页\n";
+  };
+  out << "文档 " << e.documents << " 个，无法读取 " << e.unreadable << " 个，Word保存的版面完整 " << e.complete
+      << " 个，其中页数与正文不符 " << e.stale << " 个；其余 " << e.complete - e.stale << " 个参与比较，定位采用保存版面 "
+      << e.saved_used << " 个\n";
+  row("无办公软件定位·段落", e.located_paragraphs);
+  row("无办公软件定位·表格", e.located_tables);
+  row("版面估算·段落", e.estimated_paragraphs);
+  row("版面估算·表格", e.estimated_tables);
+  row("版面估算·多页文档·段落", e.estimated_paragraphs_multipage);
+  row("版面估算·多页文档·表格", e.estimated_tables_multipage);
+}
+
+}  // namespace trv::office

@@ -1,0 +1,243 @@
+#include "office/page_layout.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "office/body_items.h"
+#include "office/layout_lines.h"
+#include "office/layout_section.h"
+#include "office/layout_styles.h"
+#include "office/layout_tables.h"
+#include "office/section_starts.h"
+
+namespace trv::office {
+
+namespace {
+
+using docx::Element;
+
+// Less room than this at the foot of a page is not used to begin a row that may break.
+constexpr double kMinimumRowPart = 400;
+
+class Flow {
+ public:
+  explicit Flow(const docx::Document& document)
+      : document_(document), styles_(document), sections_(document.sections()) {
+    begin_section(0);
+  }
+
+  void block(Element container, bool in_body) {
+    for_each_block_item(container, [&](Element e) {
+      if (e.is("p")) paragraph(e, in_body && e.parent() == container);
+      else if (e.is("tbl")) table(e, in_body && e.parent() == container);
+    });
+  }
+
+  LaidOutPages finish() {
+    open_item();
+    while (out_.section_starts.size() < sections_.size()) out_.section_starts.push_back(page_);
+    out_.total = page_;
+    return std::move(out_);
+  }
+
+ private:
+  double capacity() const { return geometry_.text_height * geometry_.columns; }
+
+  void new_page() {
+    ++page_;
+    used_ = 0;
+  }
+
+  // Geometry of section `index`; its header and footer are those it references or, where it
+  // references none of a kind, those of the section before.
+  void begin_section(std::size_t index) {
+    section_ = index;
+    const Element section = index < sections_.size() ? sections_[index] : Element();
+    bool own_header = false, own_footer = false;
+    section.for_each_child([&](Element ref) {
+      own_header = own_header || ref.is("headerReference");
+      own_footer = own_footer || ref.is("footerReference");
+    });
+    has_header_ = has_header_ || own_header;
+    has_footer_ = has_footer_ || own_footer;
+    geometry_ = page_geometry(section, has_header_, has_footer_, styles_.base_font_size());
+    section_pending_ = true;
+  }
+
+  // Before the first line of an item: a waiting page break or section start takes effect.
+  void open_item() {
+    if (break_pending_) {
+      break_pending_ = false;
+      if (!page_fresh_) new_page();
+    }
+    if (section_pending_) {
+      section_pending_ = false;
+      if (section_ < sections_.size()) {
+        const Element section = sections_[section_];
+        numbers_.begin_section(section, page_);
+        if (section_ > 0 && numbers_.needs_blank(geometry_.start, page_)) {
+          new_page();
+          numbers_.begin_section(section, page_);
+        }
+      }
+      if (out_.section_starts.size() <= section_) out_.section_starts.resize(section_ + 1, page_);
+    }
+    page_fresh_ = false;
+  }
+
+  void end_section_after(Element p) {
+    if (!p.child("pPr").child("sectPr")) return;
+    begin_section(section_ + 1);
+    if (geometry_.start != SectionStart::continuous && geometry_.start != SectionStart::next_column)
+      break_pending_ = true;
+  }
+
+  void paragraph(Element p, bool in_body) {
+    const ParagraphLook look = styles_.paragraph(p);
+    if (look.page_break_before && used_ > 0) break_pending_ = true;
+    const bool starts_on_break = break_pending_;
+    open_item();
+    const MeasuredParagraph measured = measure_paragraph(p, look, styles_, geometry_, geometry_.column_width);
+
+    std::vector<double> heights;
+    heights.reserve(measured.lines.size());
+    double lines_total = 0;
+    for (const Line& line : measured.lines) {
+      heights.push_back(line_height(line, look, geometry_));
+      lines_total += heights.back();
+    }
+    double before = space_before(look, geometry_);
+    const double after = space_after(look, geometry_);
+    const bool same_style = look.contextual_spacing && look.style_id == previous_style_;
+    if (same_style) {
+      before = 0;
+      used_ = std::max(0.0, used_ - previous_after_);
+    }
+    previous_style_ = look.style_id;
+    previous_after_ = same_style ? 0 : after;
+
+    const int first_page = page_;
+    const double used_before = used_;
+    if (used_ > 0) used_ += before;
+    else if (starts_on_break || page_ == 1) used_ += before;
+
+    // Lines go on the page while they fit; a paragraph split over pages keeps at least two
+    // lines on each side when widow control is on.
+    std::vector<int> line_pages(heights.size(), page_);
+    const std::size_t n = heights.size();
+    std::size_t k = 0;
+    bool first_break = true;
+    while (k < n) {
+      if (used_ + heights[k] <= capacity() + 0.5 || used_ <= 0) {
+        line_pages[k] = page_;
+        used_ += heights[k];
+        if (measured.lines[k].page_break_after && k + 1 < n) new_page();
+        ++k;
+        continue;
+      }
+      if (first_break) {
+        first_break = false;
+        std::size_t back = 0;
+        if (look.keep_lines && lines_total <= capacity()) back = k;
+        else if (look.widow_control && n >= 2 && k == 1) back = 1;
+        else if (look.widow_control && n >= 3 && k == n - 1 && k >= 2) back = 1;
+        k -= back;
+      }
+      new_page();
+      if (k == 0) keep_with_previous();
+    }
+    used_ += after;
+    if (used_ > capacity()) used_ = capacity();
+
+    const int last_page = line_pages.empty() ? page_ : line_pages.back();
+    if (in_body) out_.paragraphs.push_back(last_page);
+    for (int line : measured.picture_lines)
+      out_.pictures.push_back(line_pages[std::clamp<std::size_t>(line, 0, n - 1)]);
+
+    // Remember the paragraph for a following one that its keep-with-next should pull along.
+    previous_keep_ = look.keep_next && first_page == last_page && used_before > 0 ? std::optional<Kept>(Kept{
+                         in_body ? static_cast<int>(out_.paragraphs.size()) - 1 : -1,
+                         static_cast<int>(out_.pictures.size()) - static_cast<int>(measured.picture_lines.size()),
+                         static_cast<int>(out_.pictures.size()), used_ - used_before, last_page})
+                                                                                 : std::nullopt;
+    if (measured.ends_with_page_break) break_pending_ = true;
+    end_section_after(p);
+  }
+
+  // A heading kept with the paragraph that just moved to a new page moves along with it.
+  void keep_with_previous() {
+    if (!previous_keep_ || previous_keep_->page != page_ - 1 || previous_keep_->height >= capacity()) return;
+    if (previous_keep_->paragraph >= 0) out_.paragraphs[previous_keep_->paragraph] = page_;
+    for (int i = previous_keep_->pictures_from; i < previous_keep_->pictures_to; ++i) out_.pictures[i] = page_;
+    used_ += previous_keep_->height;
+    previous_keep_.reset();
+  }
+
+  void table(Element tbl, bool in_body) {
+    open_item();
+    previous_keep_.reset();
+    previous_style_.clear();
+    previous_after_ = 0;
+    const std::vector<RowBox> rows = measure_rows(tbl, styles_, geometry_, geometry_.column_width);
+    double header = 0;
+    bool in_header = true;
+    for (const RowBox& row : rows) {
+      in_header = in_header && row.header;
+      if (in_header) header += row.height;
+      const double h = row.height;
+      if (used_ + h > capacity() + 0.5 && used_ > 0) {
+        const bool split = !row.cant_split && capacity() - used_ >= kMinimumRowPart;
+        if (!split || h <= capacity() - used_ + kMinimumRowPart) {
+          new_page();
+          if (!in_header) used_ += std::min(header, capacity() / 2);
+        }
+      }
+      double remaining = h;
+      while (used_ + remaining > capacity() + 0.5) {
+        remaining -= std::max(0.0, capacity() - used_);
+        new_page();
+        if (!in_header) used_ += std::min(header, capacity() / 2);
+      }
+      used_ += remaining;
+      for (int i = 0; i < row.pictures; ++i) out_.pictures.push_back(page_);
+    }
+    if (in_body) out_.tables.push_back(page_);
+  }
+
+  struct Kept {
+    int paragraph;
+    int pictures_from;
+    int pictures_to;
+    double height;
+    int page;
+  };
+
+  const docx::Document& document_;
+  LayoutStyles styles_;
+  const std::vector<Element>& sections_;
+  std::size_t section_ = 0;
+  PageGeometry geometry_;
+  PageNumbers numbers_;
+  bool has_header_ = false;
+  bool has_footer_ = false;
+  int page_ = 1;
+  double used_ = 0;
+  bool page_fresh_ = true;
+  bool break_pending_ = false;
+  bool section_pending_ = true;
+  std::string previous_style_;
+  double previous_after_ = 0;
+  std::optional<Kept> previous_keep_;
+  LaidOutPages out_;
+};
+
+}  // namespace
+
+LaidOutPages estimate_layout(const docx::Document& document) {
+  Flow flow(document);
+  if (document.body()) flow.block(document.body(), true);
+  return flow.finish();
+}
+
+}  // namespace trv::office

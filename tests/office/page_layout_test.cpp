@@ -1,0 +1,214 @@
+// The estimate's layout rules, each on a small document whose pages follow from the rule alone.
+#include "office/page_estimate.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/docx_builder.h"
+
+namespace trv::office {
+namespace {
+
+using trv::testing::p;
+using trv::testing::r;
+using trv::testing::tbl;
+using trv::testing::tc;
+using trv::testing::tr;
+
+// A page whose text area is 6000 twips high and 8306 wide, without header or footer.
+std::string page_setup(const std::string& more = "") {
+  return R"(<w:pgSz w:w="11906" w:h="8880"/><w:pgMar w:top="1440" w:bottom="1440" w:left="1800" w:right="1800" w:header="0" w:footer="0"/>)" +
+         more;
+}
+std::string grid(int pitch) { return R"(<w:docGrid w:type="lines" w:linePitch=")" + std::to_string(pitch) + R"("/>)"; }
+std::string sect(const std::string& inner) { return "<w:sectPr>" + inner + "</w:sectPr>"; }
+// A paragraph that ends a section set up by `inner`.
+std::string section_end(const std::string& text, const std::string& inner) { return p(r(text), sect(inner)); }
+std::string paragraphs(int n, const std::string& ppr = "") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += p(r("正文" + std::to_string(i)), ppr);
+  return out;
+}
+std::string page_break() { return R"(<w:r><w:br w:type="page"/></w:r>)"; }
+std::string picture(long long height_twips) {
+  return R"(<w:r><w:drawing><wp:inline><wp:extent cx="635000" cy=")" + std::to_string(height_twips * 635) +
+         R"("/></wp:inline></w:drawing></w:r>)";
+}
+std::string row(int height, const char* rule = "exact") {
+  return "<w:tr><w:trPr><w:trHeight w:val=\"" + std::to_string(height) + "\" w:hRule=\"" + rule + "\"/></w:trPr>" +
+         tc(p(r("格"))) + "</w:tr>";
+}
+
+PageMaps pages_of(const std::string& body) {
+  trv::testing::TempDir dir;
+  return estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", body)));
+}
+
+TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int first_on_page_two;  // index of the first paragraph on page 2; -1: all on page 1
+  };
+  const Case cases[] = {
+      // 6000 / 600: ten lines a page, whatever the font.
+      {"grid of 30 points", paragraphs(30) + sect(page_setup(grid(600))), 10},
+      {"no grid: small print fits many more", paragraphs(20) + sect(page_setup()), -1},
+      {"exact spacing of 60 points", paragraphs(12, R"(<w:spacing w:line="1200" w:lineRule="exact"/>)") + sect(page_setup()), 5},
+      {"double spacing on the grid", paragraphs(12, R"(<w:spacing w:line="480" w:lineRule="auto"/>)") + sect(page_setup(grid(600))), 5},
+      {"space before and after", paragraphs(12, R"(<w:spacing w:before="900" w:after="900" w:line="600" w:lineRule="exact"/>)") + sect(page_setup()), 2},
+      {"space in lines counts grid lines", paragraphs(12, R"(<w:spacing w:beforeLines="100" w:afterLines="100"/>)") + sect(page_setup(grid(600))), 3},
+      {"a paragraph may refuse the grid", paragraphs(20, "<w:snapToGrid w:val=\"0\"/>") + sect(page_setup(grid(600))), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageMaps maps = pages_of(c.body);
+    for (const auto& [index, page] : maps.paragraphs) {
+      if (c.first_on_page_two >= 0 && index >= 2 * c.first_on_page_two) break;
+      const bool on_two = c.first_on_page_two >= 0 && index >= c.first_on_page_two;
+      EXPECT_EQ(page, on_two ? 2 : 1) << "paragraph " << index;
+    }
+  }
+}
+
+TEST(PageLayout, LongTextWrapsByCharacterWidthAndFontSize) {
+  // 8306 twips hold 39 CJK characters of 10.5 points, twice as many digits; 20 lines of 600.
+  const std::string grid_page = sect(page_setup(grid(600)));
+  std::string wide;
+  for (int i = 0; i < 39 * 10; ++i) wide += "字";  // ten lines
+  std::string digits(39 * 2 * 10, '7');              // ten lines as well
+  std::string big;
+  for (int i = 0; i < 19 * 10; ++i) big += "字";     // ten lines at 21 points
+  const std::string large = R"(<w:sz w:val="42"/>)";
+  for (const std::string& text : {wide, digits}) {
+    const PageMaps maps = pages_of(p(r(text)) + p(r("后")) + grid_page);
+    EXPECT_EQ(maps.paragraphs.at(0), 1);
+    EXPECT_EQ(maps.paragraphs.at(1), 2);
+  }
+  const PageMaps maps = pages_of(p(r(big, large)) + p(r("后")) + grid_page);
+  EXPECT_EQ(maps.paragraphs.at(0), 1);
+  EXPECT_EQ(maps.paragraphs.at(1), 2);
+  // One more character makes an eleventh line: the paragraph ends on page 2.
+  EXPECT_EQ(pages_of(p(r(wide + "字")) + grid_page).paragraphs.at(0), 2);
+  EXPECT_EQ(pages_of(p(r(wide), R"(<w:ind w:firstLineChars="200"/>)") + grid_page).paragraphs.at(0), 2);
+}
+
+TEST(PageLayout, ExplicitBreaksOpenANewPage) {
+  const std::string setup = sect(page_setup());
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<int> pages;  // of each body paragraph
+  };
+  const Case cases[] = {
+      {"a page break paragraph ends its page", p(r("甲")) + p(page_break()) + p(r("乙")) + setup, {1, 1, 2}},
+      {"a break inside a paragraph", p(r("甲") + page_break() + r("乙")) + p(r("丙")) + setup, {2, 2}},
+      {"page break before", p(r("甲")) + p(r("乙"), "<w:pageBreakBefore/>") + setup, {1, 2}},
+      {"two breaks leave a page between", p(r("甲") + page_break()) + p(page_break()) + p(r("乙")) + setup, {1, 2, 3}},
+      {"a column break in one column", p(r("甲") + R"(<w:r><w:br w:type="column"/></w:r>)") + p(r("乙")) + setup, {1, 2}},
+      {"a line break stays on the page", p(r("甲") + "<w:r><w:br/></w:r>" + r("乙")) + setup, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageMaps maps = pages_of(c.body);
+    std::vector<int> got;
+    for (const auto& [index, page] : maps.paragraphs) got.push_back(page);
+    EXPECT_EQ(got, c.pages);
+  }
+}
+
+TEST(PageLayout, SectionStartsAndPageNumbering) {
+  const std::string setup = page_setup();
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<int> pages;           // of each body paragraph, as numbered
+    std::map<int, int> section_starts;
+    int total;                        // physical pages
+  };
+  const Case cases[] = {
+      {"next page", section_end("甲", setup) + p(r("乙")) + sect(setup), {1, 2}, {{0, 1}, {1, 2}}, 2},
+      {"continuous", section_end("甲", setup) + p(r("乙")) + sect(setup + R"(<w:type w:val="continuous"/>)"), {1, 1}, {{0, 1}, {1, 1}}, 1},
+      {"odd page after page 1 leaves page 2 blank", section_end("甲", setup) + p(r("乙")) + sect(setup + R"(<w:type w:val="oddPage"/>)"),
+       {1, 3}, {{0, 1}, {1, 3}}, 3},
+      {"even page after page 1", section_end("甲", setup) + p(r("乙")) + sect(setup + R"(<w:type w:val="evenPage"/>)"), {1, 2}, {{0, 1}, {1, 2}}, 2},
+      {"numbering restarts at 1", p(r("甲") + page_break()) + section_end("乙", setup) + p(r("丙")) +
+                                      sect(setup + R"(<w:pgNumType w:start="1"/>)"),
+       {1, 2, 1}, {{0, 1}, {1, 1}}, 3},
+      {"numbering starts at 5 in the first section", p(r("甲") + page_break()) + p(r("乙")) + sect(setup + R"(<w:pgNumType w:start="5"/>)"),
+       {5, 6}, {{0, 5}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageMaps maps = pages_of(c.body);
+    std::vector<int> got;
+    for (const auto& [index, page] : maps.paragraphs) got.push_back(page);
+    EXPECT_EQ(got, c.pages);
+    EXPECT_EQ(maps.section_starts, (PageMap(c.section_starts.begin(), c.section_starts.end())));
+    EXPECT_EQ(maps.total, c.total);
+    EXPECT_TRUE(maps.blank.empty());  // an estimate does not claim blank pages
+  }
+}
+
+TEST(PageLayout, TablesGoRowByRow) {
+  const std::string setup = sect(page_setup());
+  // Rows of 2000 twips: three on a page of 6000.
+  std::string seven_rows;
+  for (int i = 0; i < 7; ++i) seven_rows += row(2000);
+  PageMaps maps = pages_of(p(r("前")) + tbl(seven_rows) + p(r("后")) + setup);
+  EXPECT_EQ(maps.tables.at(0), 3);
+  EXPECT_EQ(maps.paragraphs.at(1), 3);
+
+  // One row taller than a page runs over three pages.
+  maps = pages_of(tbl(row(15000)) + p(r("后")) + setup);
+  EXPECT_EQ(maps.tables.at(0), 3);
+  EXPECT_EQ(maps.total, 3);
+
+  // A row at least as tall as its content: ten lines of 600 in a cell.
+  std::string cell;
+  for (int i = 0; i < 10; ++i) cell += p(r("格"), R"(<w:spacing w:line="600" w:lineRule="exact"/>)");
+  maps = pages_of(p(r("前")) + tbl(tr(tc(cell))) + p(r("后")) + setup);
+  EXPECT_EQ(maps.tables.at(0), 2);
+
+  // A header row of 2000 comes back on every page, leaving room for three rows of 1300, not four.
+  std::string with_header = R"(<w:tr><w:trPr><w:tblHeader/><w:trHeight w:val="2000" w:hRule="exact"/></w:trPr>)" +
+                            tc(p(r("表头"))) + "</w:tr>";
+  std::string without_header = row(2000);
+  for (int i = 0; i < 7; ++i) {
+    with_header += row(1300);
+    without_header += row(1300);
+  }
+  EXPECT_EQ(pages_of(tbl(with_header) + setup).tables.at(0), 3);
+  EXPECT_EQ(pages_of(tbl(without_header) + setup).tables.at(0), 2);
+}
+
+TEST(PageLayout, PicturesTakeTheirHeight) {
+  const std::string setup = sect(page_setup());
+  const PageMaps maps = pages_of(p(picture(4000)) + p(picture(4000)) + p(r("后")) +
+                                 tbl(tr(tc(p(picture(100))))) + setup);
+  EXPECT_EQ(maps.shapes, (PageMap{{0, 1}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(maps.paragraphs, (PageMap{{0, 1}, {1, 2}, {2, 2}}));
+  // With exact spacing the picture is clipped to the line.
+  const PageMaps clipped = pages_of(p(picture(4000), R"(<w:spacing w:line="300" w:lineRule="exact"/>)") +
+                                    p(picture(4000), R"(<w:spacing w:line="300" w:lineRule="exact"/>)") + setup);
+  EXPECT_EQ(clipped.shapes, (PageMap{{0, 1}, {1, 1}}));
+}
+
+TEST(PageLayout, StyleChainDecidesTheSize) {
+  // Body style based on a style of 42 half-points: lines of 21 points, not of the default.
+  const std::string styles = trv::testing::styles_xml(
+      R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="21"/></w:rPr></w:rPrDefault></w:docDefaults>)"
+      R"(<w:style w:type="paragraph" w:styleId="Big"><w:rPr><w:sz w:val="42"/></w:rPr><w:pPr><w:spacing w:line="240" w:lineRule="auto"/></w:pPr></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Body"><w:basedOn w:val="Big"/></w:style>)");
+  trv::testing::TempDir dir;
+  std::string body;
+  for (int i = 0; i < 20; ++i) body += p(r("正文"), R"(<w:pStyle w:val="Body"/>)");
+  const auto path = trv::testing::write_docx(dir / "d.docx", body + sect(page_setup()), {{"word/styles.xml", styles}});
+  const PageMaps big = estimate_pages(docx::Document(path));
+  const auto small_path = trv::testing::write_docx(dir / "s.docx", paragraphs(20) + sect(page_setup()));
+  const PageMaps small = estimate_pages(docx::Document(small_path));
+  EXPECT_EQ(small.total, 1);
+  EXPECT_GE(big.total, 2);
+}
+
+}  // namespace
+}  // namespace trv::office
