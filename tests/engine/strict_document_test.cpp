@@ -41,7 +41,10 @@ std::map<std::string, std::string> parts(bool in_points) {
 std::vector<std::string> findings(const std::filesystem::path& path) {
   CheckConfig config;
   config.sensitive_words = {T("甲公司")};
-  FormatChecker checker(config, PageMap{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {}, {}, {}, 1);
+  PageMaps pages;
+  pages.paragraphs = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
+  pages.total = 1;
+  FormatChecker checker(config, pages);
   std::vector<std::string> out;
   for (const auto& v : checker.check(path).violations)
     out.push_back(std::to_string(v.check_id) + " p" + std::to_string(v.page_number) + " #" +
