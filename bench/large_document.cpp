@@ -1,5 +1,6 @@
 #include "bench/large_document.h"
 
+#include <fstream>
 #include <string>
 
 #include "tests/support/docx_builder.h"
@@ -91,7 +92,84 @@ std::filesystem::path write_large_document() {
   return path;
 }
 
+// ---- The many-findings bid ---------------------------------------------------------------
+
+const char* const kManyWords[] = {"公司", "项目", nullptr};
+
+const char* const kPhrases[] = {
+    "项目公司", "公司施工", "项目质量", "公司承诺", "项目安全", "项目经理", "公司进度", "Phase公司",
+};
+
+// Run properties that each break several rules of the default options (宋体, Times New Roman,
+// 14 points, black, no extra format).
+const char* const kWrongProps[] = {
+    R"(<w:rFonts w:ascii="Arial" w:eastAsia="黑体" w:hAnsi="Arial"/><w:sz w:val="24"/><w:szCs w:val="24"/>)",
+    R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="宋体"/><w:color w:val="FF0000"/><w:sz w:val="28"/>)",
+    R"(<w:rFonts w:eastAsia="楷体"/><w:b/><w:sz w:val="21"/>)",
+    R"(<w:i/><w:color w:val="0000FF"/><w:sz w:val="32"/><w:szCs w:val="32"/>)",
+    R"(<w:rFonts w:ascii="Calibri" w:eastAsia="仿宋"/><w:u w:val="single"/><w:sz w:val="28"/>)",
+};
+
+std::string many_findings_body() {
+  std::string out;
+  out.reserve(13 << 20);
+  int run_number = 0;
+  auto next_run = [&]() {
+    const int n = run_number++;
+    return r(std::string(kPhrases[n % 8]) + std::to_string(n % 997), kWrongProps[(n / 3) % 5]);
+  };
+  for (int i = 0; i < 2000; ++i) {
+    std::string runs;
+    for (int k = 0; k < 38; ++k) runs += next_run();
+    out += p(runs, R"(<w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="left"/>)");
+    if (i % 20 == 10) {
+      std::string rows;
+      for (int row = 0; row < 5; ++row) {
+        std::string cells;
+        for (int c = 0; c < 4; ++c) cells += trv::testing::tc(p(next_run()));
+        rows += trv::testing::tr(cells);
+      }
+      out += trv::testing::tbl(rows);
+    }
+  }
+  out += section(false);
+  return out;
+}
+
+std::filesystem::path write_many_findings_document(const std::filesystem::path& path) {
+  const char* rels =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rIdH1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/><Relationship Id="rIdF1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/></Relationships>)";
+  const char* header =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>技术标</w:t></w:r></w:p></w:hdr>)";
+  const char* footer =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:ftr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p/></w:ftr>)";
+  trv::testing::write_docx(path, many_findings_body(),
+                           {{"word/_rels/document.xml.rels", rels},
+                            {"word/header1.xml", header},
+                            {"word/footer1.xml", footer}});
+  return path;
+}
+
 }  // namespace
+
+const std::filesystem::path& many_findings_document_path() {
+  static trv::testing::TempDir dir;
+  static const std::filesystem::path path = write_many_findings_document(dir / "many_findings_bid.docx");
+  return path;
+}
+
+const char* const* many_findings_words() { return kManyWords; }
+
+const char* const* large_document_words() {
+  static const char* const words[] = {"监理单位", "行内容", nullptr};
+  return words;
+}
+
+void write_documents(const std::filesystem::path& folder) {
+  std::filesystem::copy_file(large_document_path(), folder / "large_bid.docx",
+                             std::filesystem::copy_options::overwrite_existing);
+  write_many_findings_document(folder / "many_findings_bid.docx");
+}
 
 const std::filesystem::path& large_document_path() {
   static const std::filesystem::path path = write_large_document();

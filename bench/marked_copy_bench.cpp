@@ -1,11 +1,22 @@
-// The cost of writing the marked copy of the large bid beside the cost of the full check that
-// found its findings: the copy must cost no more than the check.
+// The cost of writing the marked copy beside the cost of the full check that found its
+// findings, on the large bid and on the many-findings bid (some 288,000 findings, thousands
+// of bookmarks more than there are ids from 0 to 99999): the copy must cost no more than the
+// check on the first and at most three times the check on the second.
 // Run: build/trelvane-bench --benchmark_filter=MarkedCopy
+//
+// Peak memory is measured on the batch checker, a fresh process per bid (the target: at most
+// 30 times the main part, which the counter main_part_MB gives):
+//   build/trelvane-bench-documents /tmp/bids
+//   /usr/bin/time -v build/trelvane-check --estimate --config /tmp/bids/many_findings_config.json
+//       --out /tmp/bids /tmp/bids/many_findings_bid.docx
+//   (and large_config.json with large_bid.docx)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+
+#include "docx/zip_archive.h"
 
 #include "bench/large_document.h"
 #include "engine/checker.h"
@@ -21,7 +32,7 @@ using trv::bench::large_document_path;
 // first cell that holds the word, as the engine reports them).
 trv::CheckConfig full_config() {
   trv::CheckConfig config;
-  for (const char* w : {"监理单位", "行内容"}) config.sensitive_words.push_back(trv::T(w));
+  for (const char* const* w = trv::bench::large_document_words(); *w; ++w) config.sensitive_words.push_back(trv::T(*w));
   return config;
 }
 
@@ -50,25 +61,46 @@ std::vector<trv::Violation> cell_findings() {
   return out;
 }
 
-void BM_MarkedCopy_FullCheck(benchmark::State& state) {
-  const auto& path = large_document_path();
-  const trv::CheckConfig config = full_config();
+// The many-findings bid with its two common words.
+trv::CheckConfig many_findings_config() {
+  trv::CheckConfig config;
+  for (const char* const* w = trv::bench::many_findings_words(); *w; ++w) config.sensitive_words.push_back(trv::T(*w));
+  return config;
+}
+
+struct Bid {
+  const std::filesystem::path& (*path)();
+  trv::CheckConfig (*config)();
+};
+const Bid kLargeBid{large_document_path, full_config};
+const Bid kManyFindingsBid{trv::bench::many_findings_document_path, many_findings_config};
+
+double main_part_megabytes(const std::filesystem::path& path) {
+  trv::docx::ZipReader zip(path);
+  return static_cast<double>(zip.read("word/document.xml")->size()) / (1024.0 * 1024.0);
+}
+
+void BM_MarkedCopy_FullCheck(benchmark::State& state, const Bid& bid) {
+  const auto& path = bid.path();
+  const trv::CheckConfig config = bid.config();
   std::size_t findings = 0;
   for (auto _ : state) {
     trv::FormatChecker checker(config);
     findings = checker.check(path).violations.size();
   }
   state.counters["findings"] = static_cast<double>(findings);
+  state.counters["main_part_MB"] = main_part_megabytes(path);
 }
-BENCHMARK(BM_MarkedCopy_FullCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkedCopy_FullCheck, large_bid, kLargeBid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkedCopy_FullCheck, many_findings_bid, kManyFindingsBid)->Unit(benchmark::kMillisecond);
 
 // As the pipeline does it: the checker's view of the document is marked and saved; the time
 // covers copying the file, marking, writing the copy and dropping the marked tree. The argument
 // is the number of findings marked, taken in the engine's order (0: all; 1 shows the cost of
 // copying and writing the package alone).
-void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
-  const auto& path = large_document_path();
-  const trv::CheckConfig config = full_config();
+void BM_MarkedCopy_AfterTheCheck(benchmark::State& state, const Bid& bid) {
+  const auto& path = bid.path();
+  const trv::CheckConfig config = bid.config();
   trv::testing::TempDir out;
   std::size_t findings = 0;
   for (auto _ : state) {
@@ -83,7 +115,14 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state) {
   }
   state.counters["findings"] = static_cast<double>(findings);
 }
-BENCHMARK(BM_MarkedCopy_AfterTheCheck)->Arg(1)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkedCopy_AfterTheCheck, large_bid, kLargeBid)
+    ->Arg(1)
+    ->Arg(3000)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkedCopy_AfterTheCheck, many_findings_bid, kManyFindingsBid)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // The stand-alone form, which reads the copy once more, with the first 3000 findings.
 void BM_MarkedCopy_ReadingTheCopy(benchmark::State& state) {

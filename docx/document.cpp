@@ -1,8 +1,17 @@
 #include "docx/document.h"
 
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 #include "docx/error.h"
 #include "docx/strict_names.h"
@@ -64,6 +73,55 @@ bool is_xml_part_name(const std::string& name) {
 bool is_true_flag(const std::optional<std::string>& v) {
   return v && (*v == "1" || *v == "true" || *v == "on");
 }
+
+// A part's new text on its way into the package: a fresh file beside the package being
+// written, removed when done with.
+class PartFile {
+ public:
+  PartFile(const std::filesystem::path& package, std::size_t index) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = "." + package.filename().u8string() + ".part" + std::to_string(index) + "." +
+                             std::to_string(counter++) + "-";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+      path_ = package.parent_path() / std::filesystem::u8path(stem + std::to_string(random()) + ".tmp");
+      file_.reset(open_new(path_));
+    }
+    if (!file_) throw Error("无法写入文件：" + package.u8string(), "无法在其所在文件夹中创建临时文件");
+  }
+  ~PartFile() {
+    file_.reset();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+
+  std::FILE* file() const { return file_.get(); }
+  const std::filesystem::path& path() const { return path_; }
+  void close() {
+    if (std::fclose(file_.release()) != 0) throw Error("无法写出文档：磁盘已满或没有写入权限");
+  }
+
+ private:
+  // Opens `p` for writing only when no file of that name exists.
+  static std::FILE* open_new(const std::filesystem::path& p) {
+#ifdef _WIN32
+    const int fd = _wopen(p.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) _close(fd);
+    return f;
+#else
+    return std::fopen(p.c_str(), "wbx");
+#endif
+  }
+  struct FileClose {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+  };
+  std::filesystem::path path_;
+  std::unique_ptr<std::FILE, FileClose> file_;
+};
 
 }  // namespace
 
@@ -219,13 +277,20 @@ void Document::mark_changed(Element e) {
 }
 
 void Document::save(const std::filesystem::path& target) const {
-  std::map<std::string, std::string> replaced;
-  for (const auto& name : changed_) {
-    xmlDoc* doc = name == main_name_ ? main_.get()
-                  : name == styles_name_ ? styles_.get()
-                                         : other_parts_.at(name)->xml.get();
-    replaced[name] = serialize_xml(doc);
-  }
+  // Each changed part is written out to a file beside the target, from which the archive takes
+  // it: a large part's text is never held in memory beside its tree.
+  std::vector<std::unique_ptr<PartFile>> files;
+  std::map<std::string, std::filesystem::path> replaced;
+  auto write_part = [&](const std::string& name, xmlDoc* doc) {
+    files.push_back(std::make_unique<PartFile>(target, files.size()));
+    serialize_xml_to(doc, files.back()->file());
+    files.back()->close();
+    replaced[name] = files.back()->path();
+  };
+  for (const auto& name : changed_)
+    write_part(name, name == main_name_     ? main_.get()
+                     : name == styles_name_ ? styles_.get()
+                                            : other_parts_.at(name)->xml.get());
   if (strict_) {
     // The parts left as they were still use Strict names: write them with transitional ones.
     for (const auto& name : zip_->names()) {
@@ -234,7 +299,7 @@ void Document::save(const std::filesystem::path& target) const {
       if (!bytes || !may_use_strict_names(*bytes)) continue;
       try {
         XmlDocPtr xml = parse_xml(*bytes, name);
-        replaced[name] = serialize_xml(xml.get());
+        write_part(name, xml.get());
       } catch (const Error&) {
         // A part that is not well-formed is copied as it is; the package's readers skip it
         // or refuse it just as they do the original.

@@ -80,6 +80,27 @@ std::string serialize_xml(xmlDoc* doc) {
   return std::string(reinterpret_cast<const char*>(mem), static_cast<std::size_t>(size));
 }
 
+void serialize_xml_to(xmlDoc* doc, std::FILE* out) {
+  struct Sink {
+    std::FILE* file;
+    bool failed = false;
+  } sink{out};
+  auto write = [](void* context, const char* buffer, int len) -> int {
+    auto* s = static_cast<Sink*>(context);
+    if (len > 0 && std::fwrite(buffer, 1, static_cast<std::size_t>(len), s->file) != static_cast<std::size_t>(len)) {
+      s->failed = true;
+      return -1;
+    }
+    return len;
+  };
+  xmlSaveCtxtPtr save = xmlSaveToIO(write, nullptr, &sink, "UTF-8", 0);
+  if (!save) throw Error("内存不足，无法写出文档");
+  const long written = xmlSaveDoc(save, doc);
+  const int closed = xmlSaveClose(save);
+  if (written < 0 || closed < 0 || sink.failed || std::fflush(out) != 0)
+    throw Error("无法写出文档：磁盘已满或没有写入权限");
+}
+
 bool node_is(const xmlNode* n, std::string_view local, const char* ns) {
   return n && n->type == XML_ELEMENT_NODE && name_is(n->name, local) && ns_is(n->ns, ns);
 }

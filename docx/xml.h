@@ -4,6 +4,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name, bool* st
 
 // Serialises a tree as UTF-8 with its XML declaration.
 std::string serialize_xml(xmlDoc* doc);
+// The same text written to `out` as it is made, never held whole. Throws trv::Error when it
+// cannot be written.
+void serialize_xml_to(xmlDoc* doc, std::FILE* out);
 
 class Element {
  public:

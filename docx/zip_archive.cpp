@@ -90,7 +90,7 @@ std::optional<std::string> ZipReader::read(const std::string& name) const {
   return data;
 }
 
-void write_archive(const ZipReader& source, const std::map<std::string, std::string>& replaced,
+void write_archive(const ZipReader& source, const std::map<std::string, std::filesystem::path>& replaced,
                    const std::filesystem::path& target) {
   int code = 0;
   zip_t* out = zip_open(target.u8string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -106,8 +106,8 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::str
   auto fail = [&](const std::string& what) {
     throw Error("无法写入文件：" + target.u8string(), what + "：" + archive_error(out));
   };
-  auto add_buffer = [&](const std::string& name, const std::string& content) {
-    zip_source_t* src = zip_source_buffer(out, content.data(), content.size(), 0);
+  auto add_file = [&](const std::string& name, const std::filesystem::path& content) {
+    zip_source_t* src = zip_source_file(out, content.u8string().c_str(), 0, -1);
     if (!src) fail(name);
     const zip_int64_t index = zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
@@ -122,7 +122,7 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::str
   for (const auto& name : source.names()) {
     auto r = replaced.find(name);
     if (r != replaced.end()) {
-      add_buffer(name, r->second);
+      add_file(name, r->second);
       continue;
     }
     zip_source_t* src = zip_source_zip(out, source.handle(), *source.index_of(name), 0, 0, -1);
@@ -133,7 +133,7 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::str
     }
   }
   for (const auto& [name, content] : replaced)
-    if (!source.contains(name)) add_buffer(name, content);
+    if (!source.contains(name)) add_file(name, content);
 
   if (zip_close(out) != 0) {
     const std::string why = archive_error(out);

@@ -41,10 +41,10 @@ class ZipReader {
 };
 
 // Writes a new archive at `target`: every entry of `source` in its order, the entries named
-// in `replaced` with their new content (stored compressed), the others copied byte for byte
-// without recompression, then the entries of `replaced` that `source` lacks. Throws trv::Error;
-// on failure nothing is left at `target`.
-void write_archive(const ZipReader& source, const std::map<std::string, std::string>& replaced,
+// in `replaced` with their new content, read from the file each names (stored compressed), the
+// others copied byte for byte without recompression, then the entries of `replaced` that
+// `source` lacks. Throws trv::Error; on failure nothing is left at `target`.
+void write_archive(const ZipReader& source, const std::map<std::string, std::filesystem::path>& replaced,
                    const std::filesystem::path& target);
 
 }  // namespace trv::docx

@@ -77,6 +77,11 @@ PageLocator::PageLocator(const docx::Document& document, OfficePlatform platform
     : docx_path_(document.path()), platform_(std::move(platform)), shared_document_(&document) {}
 
 bool PageLocator::locate(bool force_estimate) {
+  // The document is read for the location only: its tree is not kept beside the checker's.
+  struct DropDocument {
+    std::unique_ptr<docx::Document>& document;
+    ~DropDocument() { document.reset(); }
+  } drop{document_};
   if (!platform_.windows) {
     _from_file("", "非Windows系统，使用估算页码模式");
     return false;

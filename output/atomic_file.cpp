@@ -75,56 +75,55 @@ bool flush_to_disk(std::FILE* f) {
 #endif
 }
 
-// Removes the temporary file unless the rename has consumed it.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(fs::path p) : path_(std::move(p)) {}
-  ~TempFileGuard() {
-    if (armed_) {
-      std::error_code ec;
-      fs::remove(path_, ec);
-    }
-  }
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  void release() { armed_ = false; }
-
- private:
-  fs::path path_;
-  bool armed_ = true;
-};
-
 }  // namespace
+
+AtomicFileWriter::AtomicFileWriter(fs::path target, std::string failure_message)
+    : target_(std::move(target)), failure_message_(std::move(failure_message)) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  const std::string stem = "." + target_.filename().u8string() + "." + std::to_string(process_id()) + ".";
+  int last_error = 0;
+  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+    temp_ = folder / fs::u8path(stem + std::to_string(counter++) + ".tmp");
+    file_.reset(create_new(temp_).release());
+    last_error = errno;
+    if (!file_ && last_error != EEXIST) break;
+  }
+  if (!file_) fail(errno_text(last_error));
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (committed_) return;
+  file_.reset();
+  std::error_code ec;
+  fs::remove(temp_, ec);
+}
+
+void AtomicFileWriter::fail(const std::string& reason) const {
+  throw Error(failure_message_ + target_.u8string(), reason);
+}
+
+void AtomicFileWriter::write(std::string_view piece) {
+  if (!file_) fail("文件已关闭");
+  if (!piece.empty() && std::fwrite(piece.data(), 1, piece.size(), file_.get()) != piece.size())
+    fail(errno_text(errno));
+}
+
+void AtomicFileWriter::commit(bool sync) {
+  if (!file_) fail("文件已关闭");
+  if (std::fflush(file_.get()) != 0) fail(errno_text(errno));
+  if (sync && !flush_to_disk(file_.get())) fail(errno_text(errno));
+  if (std::fclose(file_.release()) != 0) fail(errno_text(errno));
+  const std::string reason = replace_file(temp_, target_);
+  if (!reason.empty()) fail(reason);
+  committed_ = true;
+}
 
 void write_file_atomically(const fs::path& target, std::string_view content, const std::string& failure_message,
                            bool sync) {
-  const auto fail = [&](const std::string& reason) { return Error(failure_message + target.u8string(), reason); };
-
-  static std::atomic<unsigned> counter{0};
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string stem = "." + target.filename().u8string() + "." + std::to_string(process_id()) + ".";
-
-  fs::path temp;
-  FilePtr file;
-  int last_error = 0;
-  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temp = folder / fs::u8path(stem + std::to_string(counter++) + ".tmp");
-    file = create_new(temp);
-    last_error = errno;
-    if (!file && last_error != EEXIST) break;
-  }
-  if (!file) throw fail(errno_text(last_error));
-  TempFileGuard guard(temp);
-
-  if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file.get()) != content.size())
-    throw fail(errno_text(errno));
-  if (std::fflush(file.get()) != 0) throw fail(errno_text(errno));
-  if (sync && !flush_to_disk(file.get())) throw fail(errno_text(errno));
-  if (std::fclose(file.release()) != 0) throw fail(errno_text(errno));
-
-  const std::string reason = replace_file(temp, target);
-  if (!reason.empty()) throw fail(reason);
-  guard.release();
+  AtomicFileWriter file(target, failure_message);
+  file.write(content);
+  file.commit(sync);
 }
 
 }  // namespace trv

@@ -1,5 +1,6 @@
 #include "output/mark_document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -23,6 +24,9 @@ using docx::Element;
 namespace {
 
 constexpr long long kIdRange = 100000;
+// Positions up to this are kept in a vector (a run has at most this many findings in practice);
+// a forged name with a larger number goes to the map instead of growing the vector.
+constexpr std::size_t kDensePositions = std::size_t{1} << 22;
 
 std::uint64_t fnv1a(const std::string& s) {
   std::uint64_t h = 14695981039346656037ull;
@@ -121,21 +125,25 @@ std::vector<Element> part_roots(const docx::Document& doc) {
   return roots;
 }
 
-// One walk over a part: every w:id in it is reserved, and the bookmarks of these names that
-// it already has are removed (a document marked before keeps its old _TRV_ bookmarks), each
-// with the first later w:bookmarkEnd of its id. True when something was removed.
-bool reserve_ids_and_remove_bookmarks(Element root, const std::unordered_set<std::string>& names,
-                                      BookmarkIds& ids) {
+// One walk over a part: every w:id in it is reserved, and the bookmarks named for the first
+// `count` findings that it already has are removed (a document marked before keeps its old
+// _TRV_ bookmarks), each with the first later w:bookmarkEnd of its id. True when something
+// was removed.
+bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, BookmarkIds& ids) {
   std::vector<Element> marks;
   root.walk([&](Element e) {
     if (auto id = e.attr("id")) ids.reserve_id(*id);
     if (e.is("bookmarkStart") || e.is("bookmarkEnd")) marks.push_back(e);
     return true;
   });
+  auto ours = [&](Element start) {
+    const auto position = bookmark_position(start.attr("name").value_or(""));
+    return position && *position <= count;
+  };
   std::vector<bool> removed(marks.size(), false);
   bool changed = false;
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    if (!marks[i].is("bookmarkStart") || !names.count(marks[i].attr("name").value_or(""))) continue;
+    if (!marks[i].is("bookmarkStart") || !ours(marks[i])) continue;
     const auto id = marks[i].attr("id");
     removed[i] = true;
     for (std::size_t j = i + 1; j < marks.size(); ++j)
@@ -164,7 +172,29 @@ std::string bookmark_name_for(std::size_t position) {
   return std::string("_TRV_") + digits;
 }
 
+std::optional<std::size_t> bookmark_position(std::string_view name) {
+  constexpr std::string_view kPrefix = "_TRV_";
+  if (name.size() < kPrefix.size() + 3 || name.size() > kPrefix.size() + 18 || name.substr(0, kPrefix.size()) != kPrefix)
+    return std::nullopt;
+  const std::string_view digits = name.substr(kPrefix.size());
+  std::size_t position = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    position = position * 10 + static_cast<std::size_t>(c - '0');
+  }
+  // Leading zeros only as padding to three digits: _TRV_0001 is not a name of this system.
+  if (position == 0 || (digits.size() > 3 && digits[0] == '0')) return std::nullopt;
+  return position;
+}
+
 // ---- Bookmark ids ------------------------------------------------------------------------
+
+BookmarkIds::BookmarkIds()
+    : next_free_(static_cast<std::size_t>(kIdRange) + 1),
+      free_in_range_(static_cast<std::size_t>(kIdRange)),
+      next_beyond_(kIdRange) {
+  for (std::size_t i = 0; i < next_free_.size(); ++i) next_free_[i] = static_cast<std::int32_t>(i);
+}
 
 void BookmarkIds::reserve_ids_in(Element root) {
   root.walk([&](Element e) {
@@ -177,24 +207,69 @@ void BookmarkIds::reserve_id(const std::string& id) {
   try {
     std::size_t used = 0;
     const long long value = std::stoll(id, &used);
-    if (used == id.size()) used_.insert(value);
+    if (used == id.size()) take(value);
   } catch (const std::exception&) {
     // Not a number: it cannot clash with the decimal ids written here.
   }
 }
 
-std::string BookmarkIds::id_for(const std::string& name) {
-  auto known = by_name_.find(name);
-  if (known != by_name_.end()) return std::to_string(known->second);
-  long long id = static_cast<long long>(fnv1a(name) % static_cast<std::uint64_t>(kIdRange));
-  if (used_.size() >= static_cast<std::size_t>(kIdRange)) {
-    id = kIdRange;
-    while (used_.count(id)) ++id;
-  } else {
-    while (used_.count(id)) id = (id + 1) % kIdRange;
+std::int32_t BookmarkIds::free_from(std::int32_t from) {
+  std::int32_t i = from;
+  while (next_free_[static_cast<std::size_t>(i)] != i) {
+    // Path halving: every slot passed points two steps further on.
+    auto& link = next_free_[static_cast<std::size_t>(i)];
+    link = next_free_[static_cast<std::size_t>(link)];
+    i = link;
   }
-  used_.insert(id);
+  return i;
+}
+
+void BookmarkIds::take(long long id) {
+  if (id < 0 || id >= kIdRange) {
+    used_beyond_.insert(id);
+    return;
+  }
+  const auto slot = static_cast<std::int32_t>(id);
+  if (free_from(slot) != slot) return;  // already taken
+  next_free_[static_cast<std::size_t>(slot)] = slot + 1;
+  --free_in_range_;
+}
+
+std::optional<long long> BookmarkIds::known(const std::string& name) const {
+  const auto position = bookmark_position(name);
+  if (position && *position < kDensePositions) {
+    if (*position < by_position_.size() && by_position_[*position] != 0) return by_position_[*position] - 1;
+    return std::nullopt;
+  }
+  const auto it = by_name_.find(name);
+  if (it == by_name_.end()) return std::nullopt;
+  return it->second;
+}
+
+void BookmarkIds::remember(const std::string& name, long long id) {
+  const auto position = bookmark_position(name);
+  if (position && *position < kDensePositions) {
+    if (*position >= by_position_.size()) by_position_.resize(std::max(*position + 1, by_position_.size() * 2), 0);
+    by_position_[*position] = id + 1;
+    return;
+  }
   by_name_.emplace(name, id);
+}
+
+std::string BookmarkIds::id_for(const std::string& name) {
+  if (const auto id = known(name)) return std::to_string(*id);
+  long long id;
+  if (free_in_range_ > 0) {
+    std::int32_t slot = free_from(static_cast<std::int32_t>(fnv1a(name) % static_cast<std::uint64_t>(kIdRange)));
+    if (slot == kIdRange) slot = free_from(0);
+    id = slot;
+    take(id);
+  } else {
+    // Numbers above the range are only ever taken in increasing order, so this walk moves on.
+    while (used_beyond_.count(next_beyond_)) ++next_beyond_;
+    id = next_beyond_++;
+  }
+  remember(name, id);
   return std::to_string(id);
 }
 
@@ -250,21 +325,36 @@ const Text& MarkParagraphs::text(std::size_t i) {
   return texts_[i];
 }
 
+bool MarkParagraphs::may_contain(std::size_t i, const Signature& wanted) const {
+  for (std::size_t w = 0; w < wanted.size(); ++w)
+    if ((signatures_[i][w] & wanted[w]) != wanted[w]) return false;
+  return true;
+}
+
 std::optional<std::size_t> MarkParagraphs::first_containing(const Text& key) {
   auto memo = first_containing_.find(key);
-  if (memo != first_containing_.end()) return memo->second;
+  if (memo != first_containing_.end()) {
+    Answer& answer = memo->second;
+    if (answer.grown_seen < grown_.size()) {
+      // Texts only grow: the answer stands unless a paragraph before it now holds the key.
+      const Signature wanted = signature_of(key);
+      for (std::size_t k = answer.grown_seen; k < grown_.size(); ++k) {
+        const std::size_t i = grown_[k];
+        if (answer.found && *answer.found <= i) continue;
+        const Text& candidate = text(i);
+        if (may_contain(i, wanted) && candidate.find(key) != Text::npos) answer.found = i;
+      }
+      answer.grown_seen = grown_.size();
+    }
+    return answer.found;
+  }
   const Signature wanted = signature_of(key);
-  auto may_contain = [&](std::size_t i) {
-    for (std::size_t w = 0; w < wanted.size(); ++w)
-      if ((signatures_[i][w] & wanted[w]) != wanted[w]) return false;
-    return true;
-  };
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < paragraphs_.size() && !found; ++i) {
     const Text& candidate = text(i);
-    if (may_contain(i) && candidate.find(key) != Text::npos) found = i;
+    if (may_contain(i, wanted) && candidate.find(key) != Text::npos) found = i;
   }
-  first_containing_.emplace(key, found);
+  first_containing_.emplace(key, Answer{found, grown_.size()});
   return found;
 }
 
@@ -279,10 +369,16 @@ std::optional<std::size_t> MarkParagraphs::first_with_text() {
 }
 
 void MarkParagraphs::text_changed(Element paragraph) {
-  for (std::size_t i = 0; i < paragraphs_.size(); ++i)
-    if (paragraphs_[i] == paragraph) text_known_[i] = false;
-  first_containing_.clear();
-  first_with_text_.reset();
+  if (positions_.empty())
+    for (std::size_t i = 0; i < paragraphs_.size(); ++i) positions_.emplace(paragraphs_[i].node(), i);
+  const auto [from, to] = positions_.equal_range(paragraph.node());
+  for (auto it = from; it != to; ++it) {
+    const std::size_t i = it->second;
+    text_known_[i] = false;
+    grown_.push_back(i);
+    if (first_with_text_ && (!*first_with_text_ || i < **first_with_text_) && !text(i).empty())
+      first_with_text_ = std::optional<std::size_t>(i);
+  }
 }
 
 std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs, TextView key, int index) {
@@ -304,6 +400,12 @@ namespace {
 
 // Marks every finding in `doc` and saves it as a new package at `saved`. False, with nothing
 // saved, after a stop request or when the package cannot be written.
+bool has_direct_run(Element paragraph) {
+  for (xmlNode* n = paragraph.node()->children; n; n = n->next)
+    if (docx::node_is(n, "r")) return true;
+  return false;
+}
+
 bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation>& violations,
                const StopTest& should_stop) {
   MarkParagraphs paragraphs(doc);
@@ -314,17 +416,17 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     touched.push_back(e.node()->doc);
   };
 
-  std::unordered_set<std::string> names;
-  for (std::size_t n = 1; n <= violations.size(); ++n) names.insert(bookmark_name_for(n));
   BookmarkIds ids;
   for (Element root : part_roots(doc)) {
-    if (reserve_ids_and_remove_bookmarks(root, names, ids)) touch(root);
+    if (reserve_ids_and_remove_bookmarks(root, violations.size(), ids)) touch(root);
   }
   ids.assume_names_absent();
-  // Keys already marked in a paragraph: marking the same key there again changes nothing (its
-  // occurrences are whole red runs by now), so only the bookmark is added.
-  std::unordered_map<xmlNode*, std::unordered_set<Text>> marked_keys;
 
+  // First the paragraph of every finding, in the findings' order: a note appended to a
+  // paragraph without runs changes what later searches find. The first finding to reach such
+  // a paragraph appends its note and marks nothing else (it has no other runs to mark).
+  std::vector<Element> placed(violations.size());
+  std::vector<bool> noted(violations.size(), false);
   for (std::size_t n = 0; n < violations.size(); ++n) {
     if (should_stop && should_stop()) return false;
     Violation& v = violations[n];
@@ -336,18 +438,49 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     if (!found) found = paragraphs.first_with_text();
     if (!found && paragraphs.size() > 0) found = 0;
     const Element paragraph = found ? paragraphs.at(*found) : append_body_paragraph(doc);
-
-    bool note_added = false;
-    if (v.is_text_violation && !key.empty()) {
-      auto& keys = marked_keys[paragraph.node()];
-      if (keys.count(key)) _insert_bookmark(paragraph, v.bookmark_name, ids);
-      else if (_highlight_text_in_paragraph(paragraph, key, v.bookmark_name, ids)) keys.insert(key);
-      else note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
-    } else {
-      note_added = _mark_paragraph(paragraph, v.bookmark_name, v.check_name, ids);
+    if (!has_direct_run(paragraph) && _mark_paragraph(paragraph, {}, v.check_name, ids)) {
+      paragraphs.text_changed(paragraph);
+      noted[n] = true;
     }
-    if (note_added) paragraphs.text_changed(paragraph);
+    placed[n] = paragraph;
     touch(paragraph);
+  }
+  // Ids in the findings' order, whatever order the paragraphs are marked in.
+  for (const Violation& v : violations) ids.id_for(v.bookmark_name);
+
+  // Then each paragraph with its findings in their order, its bookmarks, and out: it is written
+  // as markup and its elements freed, so that the marks (pieces of split runs, their
+  // properties, the bookmarks) never stand as elements for the whole document at once.
+  std::unordered_map<xmlNode*, std::vector<std::size_t>> in_paragraph;
+  std::vector<Element> order;
+  for (std::size_t n = 0; n < placed.size(); ++n) {
+    auto& list = in_paragraph[placed[n].node()];
+    if (list.empty()) order.push_back(placed[n]);
+    list.push_back(n);
+  }
+  std::unordered_set<Text> marked_keys;
+  std::vector<const std::string*> names;
+  for (Element paragraph : order) {
+    if (should_stop && should_stop()) return false;
+    // Keys already marked here: marking the same key again changes nothing (its occurrences
+    // are whole red runs by now), so only the bookmark is added.
+    marked_keys.clear();
+    names.clear();
+    for (std::size_t n : in_paragraph[paragraph.node()]) {
+      const Violation& v = violations[n];
+      names.push_back(&v.bookmark_name);
+      if (noted[n]) continue;
+      const Text key = v.keyword.empty() ? strip(v.content) : v.keyword;
+      if (v.is_text_violation && !key.empty()) {
+        if (marked_keys.count(key)) continue;
+        if (_highlight_text_in_paragraph(paragraph, key, {}, ids)) marked_keys.insert(key);
+        else _mark_paragraph(paragraph, {}, v.check_name, ids);
+      } else {
+        _mark_paragraph(paragraph, {}, v.check_name, ids);
+      }
+    }
+    insert_bookmarks(paragraph, names, ids);
+    wml::write_out(paragraph);
   }
 
   for (xmlDoc* d : touched) doc.mark_changed(Element(xmlDocGetRootElement(d)));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -39,7 +40,8 @@ std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem:
 
 // The same for the document the checks have just read: `checked` is the open view of the
 // file to copy (its path() names it), unchanged since it was opened, and its tree is marked
-// and saved instead of reading the copy once more. The view is left marked.
+// and saved instead of reading the copy once more. The view is used up: each marked paragraph
+// is written out as markup and its elements freed, so it is only fit to be destroyed.
 std::optional<std::filesystem::path> generate_marked_copy(docx::Document& checked,
                                                           const std::filesystem::path& output_dir,
                                                           std::vector<Violation>& violations,
@@ -50,14 +52,19 @@ std::filesystem::path marked_copy_name(const std::filesystem::path& source);
 
 // "_TRV_" and the 1-based position with at least three digits: _TRV_001, _TRV_1000.
 std::string bookmark_name_for(std::size_t position);
+// The position that bookmark_name_for turns into `name`; std::nullopt for any other name.
+std::optional<std::size_t> bookmark_position(std::string_view name);
 
 // ---- Steps of generate_marked_copy, open to the tests ----------------------------------
 
 // Bookmark ids of one document. A name's id comes from a hash of the name, modulo 100000;
 // when that number is held by another name or by an id already in the document, the next
-// free number is taken, so ids stay unique. The same name always gets the same id.
+// free number is taken (counting on from 0 after 99999), and once all 100000 are held, the
+// smallest free number above them. Ids stay unique, the same name always gets the same id,
+// and each id costs amortised constant time however many are given.
 class BookmarkIds {
  public:
+  BookmarkIds();
   // Takes note of every w:id attribute in the part that holds `root`.
   void reserve_ids_in(docx::Element root);
   // Takes note of one id in use (decimal text; anything else cannot clash).
@@ -67,10 +74,24 @@ class BookmarkIds {
   // The caller has removed every bookmark whose name it will ask ids for: from then on only
   // names already given an id can be in the document.
   void assume_names_absent() { names_absent_ = true; }
-  bool may_be_placed(const std::string& name) const { return !names_absent_ || by_name_.count(name) != 0; }
+  bool may_be_placed(const std::string& name) const { return !names_absent_ || known(name).has_value(); }
 
  private:
-  std::unordered_set<long long> used_;
+  std::optional<long long> known(const std::string& name) const;
+  void remember(const std::string& name, long long id);
+  void take(long long id);
+  // The smallest free number in [from, 100000]; 100000 when none is.
+  std::int32_t free_from(std::int32_t from);
+
+  // next_free_[i] leads towards the smallest free number ≥ i: i itself when i is free, else a
+  // larger number (a disjoint-set forest, compressed on every lookup). Slot 100000 stays free.
+  std::vector<std::int32_t> next_free_;
+  std::size_t free_in_range_;
+  std::unordered_set<long long> used_beyond_;  // ids in use outside 0 to 99999
+  long long next_beyond_;
+  // Names of this system's form (_TRV_ and a position) by position, the id plus one (0: none);
+  // any other name in the map.
+  std::vector<long long> by_position_;
   std::unordered_map<std::string, long long> by_name_;
   bool names_absent_ = false;
 };
@@ -94,7 +115,8 @@ class MarkParagraphs {
   std::optional<std::size_t> first_containing(const Text& key);
   // First paragraph whose text is not empty.
   std::optional<std::size_t> first_with_text();
-  // To be called after the text of `paragraph` changed (a note was appended to it).
+  // To be called after text was appended to `paragraph` (a note): the answers given so far are
+  // brought up to date with it, not searched for anew. Its text must only grow at its end.
   void text_changed(docx::Element paragraph);
 
  private:
@@ -107,8 +129,17 @@ class MarkParagraphs {
   std::vector<Text> texts_;
   std::vector<Signature> signatures_;
   std::vector<bool> text_known_;
-  std::unordered_map<Text, std::optional<std::size_t>> first_containing_;
+  // Positions of the paragraphs whose text grew, in that order; the position of each paragraph,
+  // made at the first change (a merged cell's paragraph has several).
+  std::vector<std::size_t> grown_;
+  std::unordered_multimap<xmlNode*, std::size_t> positions_;
+  struct Answer {
+    std::optional<std::size_t> found;
+    std::size_t grown_seen = 0;  // the changes in grown_ that `found` accounts for
+  };
+  std::unordered_map<Text, Answer> first_containing_;
   std::optional<std::optional<std::size_t>> first_with_text_;
+  bool may_contain(std::size_t i, const Signature& wanted) const;
 };
 
 // The paragraph for a finding: the one at `index` when it is within the list; otherwise the
@@ -135,7 +166,7 @@ std::optional<std::pair<docx::Element, docx::Element>> _split_run(docx::Element 
 void _mark_run(docx::Element run);
 
 // Marks every direct run of the paragraph; a paragraph without runs gets the red 9-point note
-// " 【{check_name}】" instead. Then gives it the bookmark. A failure ends the marking of this
+// " 【{check_name}】" instead. Then gives it the bookmark, when `bookmark_name` is not empty. A failure ends the marking of this
 // paragraph quietly. True when a note was appended (the paragraph's text changed).
 bool _mark_paragraph(docx::Element paragraph, const std::string& bookmark_name, TextView check_name,
                      BookmarkIds& ids);
@@ -144,5 +175,12 @@ bool _mark_paragraph(docx::Element paragraph, const std::string& bookmark_name, 
 // the paragraph is removed, the start goes right after w:pPr, the end last. A failure leaves the
 // paragraph without the bookmark.
 void _insert_bookmark(docx::Element paragraph, const std::string& name, BookmarkIds& ids);
+
+// One bookmark for each name of `names` (in the findings' order, none of them in the paragraph
+// yet), with the id that `ids` gives it: what _insert_bookmark called for one name after
+// another gives, in time linear in the names, held as two pieces of markup rather than as
+// elements (a marked bid's paragraphs may hold hundreds of thousands). A failure leaves the
+// paragraph without these bookmarks.
+void insert_bookmarks(docx::Element paragraph, const std::vector<const std::string*>& names, BookmarkIds& ids);
 
 }  // namespace trv

@@ -1,5 +1,7 @@
 // Marking inside a paragraph: splitting runs, red-on-yellow runs, the note run and bookmarks.
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "docx/error.h"
 #include "engine/text_helpers.h"
@@ -140,6 +142,24 @@ void _mark_run(Element run) {
   wml::set_run_property(rpr, "highlight", "yellow");
 }
 
+namespace {
+
+// The next direct run of the paragraph after `node` (the first when `node` is its w:pPr or
+// any other child before the runs); nullptr after the last.
+xmlNode* next_run(xmlNode* node) {
+  for (node = node ? node->next : nullptr; node; node = node->next)
+    if (is_w(node, "r")) return node;
+  return nullptr;
+}
+
+xmlNode* first_run(Element paragraph) {
+  for (xmlNode* n = paragraph.node()->children; n; n = n->next)
+    if (is_w(n, "r")) return n;
+  return nullptr;
+}
+
+}  // namespace
+
 bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std::string& bookmark_name,
                                   BookmarkIds& ids) {
   if (keyword.empty() || !has_text(paragraph)) return false;
@@ -147,41 +167,59 @@ bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std
   if (key.empty()) return false;
 
   Text joined;
-  for (Element run : docx::runs_of(paragraph)) docx::append_run_text(joined, run);
-  if (joined.find(key) == Text::npos) return false;
+  for (xmlNode* n = first_run(paragraph); n; n = next_run(n)) docx::append_run_text(joined, Element(n));
+  std::size_t found = joined.find(key);
+  if (found == Text::npos) return false;
 
+  // One walk over the runs serves every occurrence: the occurrences lie left to right without
+  // overlapping, a split keeps the joined text as it is, and the walk goes on with the piece
+  // that begins where the handled part ends. It marks what walking all runs anew for each
+  // occurrence would, in time linear in the paragraph, however many occurrences it has.
   bool marked = false;
-  for (std::size_t found = joined.find(key); found != Text::npos; found = joined.find(key, found + key.size())) {
+  xmlNode* node = first_run(paragraph);
+  std::size_t rs = 0;
+  while (node && found != Text::npos) {
     const std::size_t start = found, end = found + key.size();
-    // Splits keep the joined text as it is, so the positions stay valid; the runs are taken
-    // anew for each occurrence because the previous one may have split them.
-    std::size_t rs = 0;
-    for (Element run : docx::runs_of(paragraph)) {
-      const std::size_t re = rs + run_length(run);
-      if (rs >= start && re <= end) {
-        _mark_run(run);
-        marked = true;
-      } else if (rs < start && re > end) {
-        if (auto outer = _split_run(run, end - rs))
-          if (auto inner = _split_run(outer->first, start - rs)) {
-            _mark_run(inner->second);
-            marked = true;
-          }
-        break;
-      } else if (rs < end && end < re) {
-        if (auto pieces = _split_run(run, end - rs)) {
-          _mark_run(pieces->first);
-          marked = true;
-        }
-        break;
-      } else if (rs < start && start < re) {
-        if (auto pieces = _split_run(run, start - rs)) {
-          _mark_run(pieces->second);
-          marked = true;
-        }
-      }
-      rs = re;
+    const Element run(node);
+    const std::size_t re = rs + run_length(run);
+    auto next_occurrence = [&] { found = joined.find(key, end); };
+    if (rs > end || (rs == end && re > end)) {
+      // No later run touches this occurrence; this run may hold the next one.
+      next_occurrence();
+      continue;
     }
+    if (rs >= start && re <= end) {
+      _mark_run(run);
+      marked = true;
+    } else if (rs < start && re > end) {
+      if (auto outer = _split_run(run, end - rs)) {
+        if (auto inner = _split_run(outer->first, start - rs)) {
+          _mark_run(inner->second);
+          marked = true;
+        }
+        node = outer->second.node();
+        rs = end;
+      }
+      next_occurrence();
+      continue;
+    } else if (rs < end && end < re) {
+      if (auto pieces = _split_run(run, end - rs)) {
+        _mark_run(pieces->first);
+        marked = true;
+        node = pieces->second.node();
+        rs = end;
+      }
+      next_occurrence();
+      continue;
+    } else if (rs < start && start < re) {
+      if (auto pieces = _split_run(run, start - rs)) {
+        _mark_run(pieces->second);
+        marked = true;
+        node = pieces->second.node();
+      }
+    }
+    rs = re;
+    node = next_run(node);
   }
   if (!bookmark_name.empty()) _insert_bookmark(paragraph, bookmark_name, ids);
   return marked;
@@ -202,7 +240,7 @@ bool _mark_paragraph(Element paragraph, const std::string& bookmark_name, TextVi
       wml::set_run_property(rpr, "sz", "18");
       wml::append_child(run, wml::make_t(paragraph, Text(kNoteOpen) + Text(check_name) + kNoteClose));
     }
-    _insert_bookmark(paragraph, bookmark_name, ids);
+    if (!bookmark_name.empty()) _insert_bookmark(paragraph, bookmark_name, ids);
   } catch (const std::exception&) {
     // The finding still counts as handled; the report keeps its bookmark name.
   }
@@ -241,6 +279,31 @@ void _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& i
     wml::append_child(paragraph, std::move(end));
   } catch (const std::exception&) {
     // The paragraph stays marked, without a bookmark.
+  }
+}
+
+void insert_bookmarks(Element paragraph, const std::vector<const std::string*>& names, BookmarkIds& ids) {
+  try {
+    const auto prefix = wml::w_prefix(paragraph);
+    if (!prefix) {
+      // Elements in a default namespace: their attributes would need a prefix of their own.
+      for (const std::string* name : names) _insert_bookmark(paragraph, *name, ids);
+      return;
+    }
+    // Each insertion puts its start first (after w:pPr) and its end last: the starts stand in
+    // the reverse of the names' order, the ends in that order.
+    const std::string& w = *prefix;
+    std::string starts, ends;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+      starts += "<" + w + ":bookmarkStart " + w + ":id=\"" + ids.id_for(**it) + "\" " + w + ":name=\"" + **it +
+                "\"/>";
+    for (const std::string* name : names) ends += "<" + w + ":bookmarkEnd " + w + ":id=\"" + ids.id_for(*name) + "\"/>";
+    xmlNode* node = paragraph.node();
+    const Element first = paragraph.first_child();
+    wml::insert_markup(node, first.is("pPr") ? first.node() : nullptr, starts);
+    wml::insert_markup(node, node->last, ends);
+  } catch (const std::exception&) {
+    // The paragraph stays marked, without these bookmarks.
   }
 }
 

@@ -75,24 +75,29 @@ const Column kDetailColumns[] = {
     {"序号", "45px"}, {"检查项", "100px"}, {"页码", "60px"}, {"触发报警内容", "30%"}, {"报警描述", "30%"}, {"定位操作", "150px"},
 };
 
+// The report's lines, joined by line breaks, written on to the file as they come: a report of
+// hundreds of thousands of findings is never held whole.
 class ReportBuilder {
  public:
-  void line(std::string text) { pieces_.push_back(std::move(text)); }
+  explicit ReportBuilder(AtomicFileWriter& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
 
-  std::string joined() const {
-    std::size_t size = 0;
-    for (const auto& piece : pieces_) size += piece.size() + 1;
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      if (i) out.push_back('\n');
-      out += pieces_[i];
-    }
-    return out;
+  void line(std::string_view text) {
+    if (!first_) buffer_.push_back('\n');
+    first_ = false;
+    buffer_ += text;
+    if (buffer_.size() >= kFlushAt) flush();
+  }
+
+  void flush() {
+    out_.write(buffer_);
+    buffer_.clear();
   }
 
  private:
-  std::vector<std::string> pieces_;
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  AtomicFileWriter& out_;
+  std::string buffer_;
+  bool first_ = true;
 };
 
 void write_head(ReportBuilder& b) {
@@ -265,16 +270,17 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
   // The URL goes into href attributes: a path may hold "&" or a double quote.
   const std::string marked_href = marked_file_path ? _escape_html(_make_file_url(*marked_file_path)) : std::string();
 
-  ReportBuilder b;
+  const fs::path target = output_dir / fs::u8path(report_file_name(original_file_name, run.now));
+  AtomicFileWriter file(target, "无法写入检查报告：");
+  ReportBuilder b(file);
   write_head(b);
   write_summary(b, run);
   write_summary_table(b, run);
   if (marked_file_path) write_marked_copy_boxes(b, *marked_file_path, marked_href);
   write_detail_table(b, result, marked_href);
   b.line("</body></html>");
-
-  const fs::path target = output_dir / fs::u8path(report_file_name(original_file_name, run.now));
-  write_file_atomically(target, b.joined(), "无法写入检查报告：");
+  b.flush();
+  file.commit();
   return target;
 }
 

@@ -1,5 +1,8 @@
 #include "output/wml_edit.h"
 
+#include <libxml/parserInternals.h>
+#include <libxml/xmlsave.h>
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -114,6 +117,47 @@ void remove(xmlNode* node) {
   if (!node) return;
   xmlUnlinkNode(node);
   xmlFreeNode(node);
+}
+
+xmlNode* insert_markup(xmlNode* parent, xmlNode* anchor, std::string_view markup) {
+  xmlNode* node = xmlNewDocTextLen(parent->doc, reinterpret_cast<const xmlChar*>(markup.data()),
+                                   static_cast<int>(markup.size()));
+  if (!node) throw Error("内存不足，无法生成标记版文档");
+  // libxml2 writes a text node of this name unescaped (its form of XSLT's
+  // disable-output-escaping). Linked by hand: xmlAddNextSibling would merge it into a
+  // neighbouring text node, escaped.
+  node->name = xmlStringTextNoenc;
+  node->parent = parent;
+  node->prev = anchor;
+  node->next = anchor ? anchor->next : parent->children;
+  if (node->next) node->next->prev = node;
+  else parent->last = node;
+  if (anchor) anchor->next = node;
+  else parent->children = node;
+  return node;
+}
+
+void write_out(docx::Element element) {
+  xmlNode* node = element.node();
+  struct BufferFree {
+    void operator()(xmlBuffer* b) const noexcept { xmlBufferFree(b); }
+  };
+  std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+  if (!buffer) throw Error("内存不足，无法生成标记版文档");
+  // UTF-8 as the whole part is saved: characters stay as they are, only markup is escaped.
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), "UTF-8", 0);
+  if (!save) throw Error("内存不足，无法生成标记版文档");
+  const long written = xmlSaveTree(save, node);
+  if (xmlSaveClose(save) < 0 || written < 0) throw Error("无法生成标记版文档：写出段落失败");
+  const auto* content = reinterpret_cast<const char*>(xmlBufferContent(buffer.get()));
+  insert_markup(node->parent, node->prev, std::string_view(content, static_cast<std::size_t>(xmlBufferLength(buffer.get()))));
+  remove(node);
+}
+
+std::optional<std::string> w_prefix(docx::Element context) {
+  const xmlNs* ns = xmlSearchNsByHref(context.node()->doc, context.node(), X(docx::kW));
+  if (!ns || !ns->prefix) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(ns->prefix));
 }
 
 Text t_text(docx::Element t) {

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,19 @@ docx::Element insert_after(docx::Element anchor, NodePtr node);
 docx::Element insert_before(docx::Element anchor, NodePtr node);
 // Unlinks and frees.
 void remove(xmlNode* node);
+
+// Markup that the part's serialiser writes out as it stands (a text node it does not escape),
+// placed after `anchor`, a child of `parent` (first when `anchor` is null), never merged into a
+// neighbouring text node. For many small elements that nothing reads before the part is saved:
+// one node holds them all. `markup` must be well-formed and use the prefixes in scope there.
+xmlNode* insert_markup(xmlNode* parent, xmlNode* anchor, std::string_view markup);
+// Replaces `element` in its tree by its markup, as the part's serialiser would write it there,
+// and frees the element with everything in it. For a finished part of a large tree: its text
+// takes a fraction of the memory of its nodes.
+void write_out(docx::Element element);
+// The prefix that the part declares for WordprocessingML at `context`; std::nullopt when it
+// is declared as the default namespace or not at all.
+std::optional<std::string> w_prefix(docx::Element context);
 
 // The text of a w:t (its text and CDATA children).
 Text t_text(docx::Element t);

@@ -123,6 +123,10 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
       }
     }
 
+    // The report needs the findings only: the document's tree (marked, for a marked copy) goes
+    // first, so that the two largest holdings of a big document are never held at once.
+    checker.doc.reset();
+
     phase(0.8);
     status("正在生成检查报告：" + name);
     const int enabled = static_cast<int>(options.config.enabled_checks.size());

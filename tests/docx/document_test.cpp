@@ -153,13 +153,18 @@ TEST(DocumentView, SaveReplacesChangedPartsAndCopiesTheRest) {
   TempDir dir;
   const auto source = write_docx(dir / "a.docx", p(r("原文")), {{"word/media/image1.png", std::string("\x89PNG\0\1", 6)}});
   const std::string before = read_file(source);
+  std::string serialized;
   {
     Document doc(source);
     xmlNodeSetContent(doc.paragraphs()[0].child("r").child("t").node(), BAD_CAST "改过");
     doc.mark_changed(doc.paragraphs()[0]);
     doc.save(dir / "b.docx");
+    serialized = serialize_xml(doc.main_xml());
   }
   EXPECT_EQ(read_file(source), before);
+  EXPECT_EQ(read_zip_entry(dir / "b.docx", "word/document.xml"), serialized) << "the part as serialize_xml gives it";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "no part file is left beside the package";
   Document copy(dir / "b.docx");
   EXPECT_EQ(to_utf8(copy.paragraph_texts()[0]), "改过");
   EXPECT_EQ(read_zip_entry(dir / "b.docx", "word/media/image1.png"), std::string("\x89PNG\0\1", 6));

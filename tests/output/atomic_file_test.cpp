@@ -46,5 +46,26 @@ TEST(WriteFileAtomically, FailureLeavesTheTargetAndTheFolderAsTheyWere) {
   EXPECT_FALSE(fs::exists(missing.parent_path()));
 }
 
+TEST(AtomicFileWriter, PiecesAppearTogetherOnlyAtTheCommit) {
+  TempDir dir;
+  const fs::path target = dir / "报告.html";
+  write_file_atomically(target, "旧报告", "无法写入：");
+  {
+    AtomicFileWriter file(target, "无法写入：");
+    file.write("第一行\n");
+    file.write("");
+    file.write("第二行");
+    EXPECT_EQ(testing::read_file(target), "旧报告") << "nothing shows before the commit";
+    file.commit();
+  }
+  EXPECT_EQ(testing::read_file(target), "第一行\n第二行");
+  {
+    AtomicFileWriter abandoned(target, "无法写入：");
+    abandoned.write("半截");
+  }
+  EXPECT_EQ(testing::read_file(target), "第一行\n第二行") << "a writer dropped before its commit changes nothing";
+  EXPECT_EQ(entries(dir.path()), 1);
+}
+
 }  // namespace
 }  // namespace trv

@@ -161,6 +161,37 @@ TEST(BookmarkIds, IdsAlreadyInTheDocumentAreAvoided) {
   EXPECT_NE(ids.id_for("_TRV_001"), hashed);
 }
 
+TEST(BookmarkIds, MoreNamesThanIdsInTheRangeFillTheRangeThenGoOnAboveIt) {
+  BookmarkIds ids;
+  for (const char* taken : {"0", "99999", "100000", "100002", "-3", "x7"}) ids.reserve_id(taken);
+  std::set<long long> seen;
+  const std::size_t count = 120000;
+  for (std::size_t n = 1; n <= count; ++n) {
+    const long long id = std::stoll(ids.id_for(bookmark_name_for(n)));
+    ASSERT_TRUE(seen.insert(id).second) << "id " << id << " given twice";
+    ASSERT_TRUE(id != 0 && id != 99999 && id != 100000 && id != 100002) << "id " << id << " was in the document";
+    // The range is used up before any id above it is given.
+    ASSERT_EQ(id < 100000, n <= 99998) << bookmark_name_for(n) << " got " << id;
+  }
+  EXPECT_EQ(*seen.rbegin(), 100000 + static_cast<long long>(count - 99998) + 1) << "no number above the range is skipped";
+  EXPECT_EQ(ids.id_for(bookmark_name_for(1)), ids.id_for("_TRV_001"));
+  EXPECT_EQ(ids.id_for(bookmark_name_for(count)), ids.id_for(bookmark_name_for(count)));
+  EXPECT_EQ(ids.id_for("目录"), ids.id_for("目录"));
+}
+
+TEST(BookmarkIds, OnlyThisSystemsOwnNamesHaveAPosition) {
+  const struct {
+    const char* name;
+    std::optional<std::size_t> position;
+  } cases[] = {
+      {"_TRV_001", 1},   {"_TRV_999", 999},        {"_TRV_1000", 1000}, {"_TRV_01", std::nullopt},
+      {"_TRV_0001", std::nullopt}, {"_TRV_000", std::nullopt}, {"_TRV_1a3", std::nullopt}, {"_Toc123", std::nullopt},
+      {"_TRV_99999999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bookmark_position(c.name), c.position) << c.name;
+  for (std::size_t n : {1u, 42u, 1000u, 123456u}) EXPECT_EQ(bookmark_position(bookmark_name_for(n)), n);
+}
+
 // ---- Splitting runs ----------------------------------------------------------------------
 
 // A run's children after its w:rPr: "t:甲" for a w:t kept whole, "t*:甲" for one written
@@ -281,6 +312,12 @@ TEST(HighlightText, MarksExactlyEachOccurrenceAcrossRuns) {
       {r("甲乙"), " \u3000", false, "甲乙|"},
       {r("甲乙") + "<w:hyperlink r:id=\"rId9\">" + r("丙丁") + "</w:hyperlink>", "丙丁", false, "甲乙|<丙丁|>|"},
       {"<w:r><w:t>甲乙</w:t><w:tab/><w:t>丙丁</w:t></w:r>", "乙\t丙", true, "{_TRV_001|甲|[乙\t丙]|丁|}|"},
+      // Neighbouring occurrences, and empty runs where an occurrence begins or ends.
+      {r("甲甲甲"), "甲", true, "{_TRV_001|[甲]|[甲]|[甲]|}|"},
+      {r("甲") + r("") + r("乙甲") + r(""), "甲", true, "{_TRV_001|[甲]|[]|乙|[甲]|[]|}|"},
+      {r("") + r("乙甲乙") + r("甲乙"), "甲乙", true, "{_TRV_001||乙|[甲乙]|[甲乙]|}|"},
+      // A run without w:t cannot be split: the occurrences it holds only in part stay unmarked.
+      {r("甲") + "<w:r><w:noBreakHyphen/><w:noBreakHyphen/></w:r>" + r("-乙"), "-", true, "{_TRV_001|甲|--|[-]|乙|}|"},
   };
   for (const auto& c : cases) {
     Para para(p(c.runs));
@@ -301,6 +338,18 @@ TEST(HighlightText, PiecesKeepTheRunPropertiesAndTheTabStaysAnElement) {
   EXPECT_EQ(properties(runs[2]), "b ");
   EXPECT_EQ(runs[1].children("tab").size(), 1u);
   EXPECT_FALSE(para.p.child("bookmarkStart")) << "no bookmark without a name";
+}
+
+TEST(HighlightText, EveryOccurrenceInAParagraphOfThousandsOfRuns) {
+  std::string runs;
+  for (int i = 0; i < 3000; ++i) runs += r(i % 2 ? "丙甲" : "乙丁");
+  Para para(p(runs));
+  BookmarkIds ids;
+  ASSERT_TRUE(_highlight_text_in_paragraph(para.p, T("丁丙"), "", ids));
+  ASSERT_TRUE(_highlight_text_in_paragraph(para.p, T("甲"), "", ids));
+  std::string expected;
+  for (int i = 0; i < 1500; ++i) expected += "乙|[丁]|[丙]|[甲]|";
+  EXPECT_EQ(describe(para.p), expected);
 }
 
 // ---- Whole paragraphs and bookmarks ------------------------------------------------------
@@ -386,6 +435,22 @@ TEST(FindParagraph, TheListHoldsBodyThenMergedCellsThenDefaultHeadersAndFooters)
                                              "页脚二"}));
 }
 
+TEST(FindParagraph, ANoteAppendedLaterIsFoundWhereItStands) {
+  Para holder(p("") + p("") + p(r("乙【段落检查】")));
+  std::vector<Element> list = docx::paragraphs_of(holder.p.parent());
+  MarkParagraphs paragraphs(list);
+  EXPECT_EQ(paragraphs.first_with_text(), 2u);
+  EXPECT_EQ(paragraphs.first_containing(T("【段落检查】")), 2u);
+  EXPECT_EQ(paragraphs.first_containing(T("乙")), 2u);
+  BookmarkIds ids;
+  ASSERT_TRUE(_mark_paragraph(list[1], "", T("段落检查"), ids));
+  paragraphs.text_changed(list[1]);
+  EXPECT_EQ(paragraphs.first_with_text(), 1u);
+  EXPECT_EQ(paragraphs.first_containing(T("【段落检查】")), 1u);
+  EXPECT_EQ(paragraphs.first_containing(T("乙")), 2u);
+  EXPECT_EQ(paragraphs.first_containing(T(" 【")), 1u);
+}
+
 // ---- The whole copy ----------------------------------------------------------------------
 
 TEST(GenerateMarkedCopy, NumbersBookmarksInTheEnginesOrderAndMarksEachPlace) {
@@ -445,6 +510,50 @@ TEST(GenerateMarkedCopy, TwoFindingsInOneParagraphGiveTwoBookmarksAndThousandsAr
   EXPECT_EQ(m.violations[999].bookmark_name, "_TRV_1000");
   EXPECT_EQ(m.doc->paragraphs()[0].children("bookmarkStart").size(), 501u);
   EXPECT_EQ(m.doc->paragraphs()[1].children("bookmarkStart").size(), 500u);
+  expect_bookmarks_paired(*m.path);
+}
+
+TEST(GenerateMarkedCopy, ThousandsOfFindingsInOneParagraphEachGetTheirBookmarkInOrder) {
+  std::string runs;
+  for (int i = 0; i < 500; ++i) runs += r("丙甲乙丁");
+  std::vector<Violation> findings;
+  for (int i = 0; i < 500; ++i) {
+    findings.push_back(finding("甲乙", 0));
+    findings.push_back(finding("丙", -1, true, "…丙…"));
+    findings.push_back(finding("", 0, false, "", 14));
+  }
+  Marked m(p(runs, "<w:jc w:val=\"left\"/>"), findings);
+  ASSERT_TRUE(m.path);
+  std::string expected;
+  for (std::size_t n = findings.size(); n >= 1; --n) expected += "{" + bookmark_name_for(n) + "|";
+  for (int i = 0; i < 500; ++i) expected += "[丙]|[甲乙]|[丁]|";
+  for (std::size_t n = 1; n <= findings.size(); ++n) expected += "}|";
+  EXPECT_EQ(describe(m.body_paragraph(0)), expected);
+  expect_bookmarks_paired(*m.path);
+}
+
+TEST(GenerateMarkedCopy, MoreFindingsThanBookmarkIdsAllGetTheirMarkAndAnIdOfTheirOwn) {
+  // 100,500 findings, more than there are ids from 0 to 99999, over 300 paragraphs; the
+  // document already holds a bookmark of its own.
+  std::string body = p(R"(<w:bookmarkStart w:id="500" w:name="_Toc1"/>)" + r("目录") + R"(<w:bookmarkEnd w:id="500"/>)");
+  for (int i = 1; i < 300; ++i) body += p(r("第" + std::to_string(i) + "段") + r("甲公司"));
+  std::vector<Violation> findings;
+  for (int n = 0; n < 100500; ++n)
+    findings.push_back(n % 2 ? finding("甲公司", 1 + n % 299) : finding("", (n / 2) % 300, false, "", 14));
+  Marked m(body, findings);
+  ASSERT_TRUE(m.path);
+  EXPECT_EQ(m.violations.back().bookmark_name, "_TRV_100500");
+  const auto names = bookmark_names(*m.path);
+  EXPECT_EQ(names.size(), findings.size() + 1);
+  std::size_t per_paragraph = 0;
+  for (std::size_t i = 1; i < 300; ++i) {
+    Element para = m.body_paragraph(i);
+    per_paragraph += para.children("bookmarkStart").size();
+    const auto runs = docx::runs_of(para);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(is_marked(runs[0]) && is_marked(runs[1])) << i;
+  }
+  EXPECT_EQ(per_paragraph + m.body_paragraph(0).children("bookmarkStart").size(), findings.size() + 1);
   expect_bookmarks_paired(*m.path);
 }
 
