@@ -140,18 +140,28 @@ bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, BookmarkI
     const auto position = bookmark_position(start.attr("name").value_or(""));
     return position && *position <= count;
   };
+  // One pass: each start of ours waits for the first later end of its id that no earlier
+  // start has taken (a marked copy marked again holds thousands in one paragraph).
   std::vector<bool> removed(marks.size(), false);
-  bool changed = false;
+  struct Waiting {
+    std::size_t starts = 0;  // starts of ours with this id so far
+    std::size_t ended = 0;   // of which this many have taken their end
+  };
+  std::unordered_map<std::string, Waiting> waiting;  // by id
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    if (!marks[i].is("bookmarkStart") || !ours(marks[i])) continue;
-    const auto id = marks[i].attr("id");
-    removed[i] = true;
-    for (std::size_t j = i + 1; j < marks.size(); ++j)
-      if (!removed[j] && marks[j].is("bookmarkEnd") && marks[j].attr("id") == id) {
-        removed[j] = true;
-        break;
-      }
+    const auto id = marks[i].attr("id").value_or("");
+    if (marks[i].is("bookmarkStart")) {
+      if (!ours(marks[i])) continue;
+      removed[i] = true;
+      ++waiting[id].starts;
+    } else {
+      auto it = waiting.find(id);
+      if (it == waiting.end() || it->second.ended == it->second.starts) continue;
+      removed[i] = true;
+      ++it->second.ended;
+    }
   }
+  bool changed = false;
   for (std::size_t i = 0; i < marks.size(); ++i)
     if (removed[i]) {
       wml::remove(marks[i].node());

@@ -532,6 +532,25 @@ TEST(GenerateMarkedCopy, ThousandsOfFindingsInOneParagraphEachGetTheirBookmarkIn
   expect_bookmarks_paired(*m.path);
 }
 
+TEST(GenerateMarkedCopy, AMarkedCopyMarkedAgainKeepsOneBookmarkPerName) {
+  std::vector<Violation> findings;
+  for (int i = 0; i < 3000; ++i) findings.push_back(finding("", 0, false, "", 14));
+  Marked first(p(r("甲")) + p(r("乙")), findings);
+  ASSERT_TRUE(first.path);
+  TempDir again;
+  std::vector<Violation> second_findings = findings;
+  second_findings.resize(2000);
+  second_findings.push_back(finding("乙", 1));
+  const auto second = generate_marked_copy(*first.path, again.path(), second_findings);
+  ASSERT_TRUE(second);
+  docx::Document doc(*second);
+  // The first 2001 names are placed anew; the old _TRV_2002 … _TRV_3000 stay as they were.
+  EXPECT_EQ(doc.paragraphs()[0].children("bookmarkStart").size(), 3000u - 1);
+  EXPECT_EQ(doc.paragraphs()[1].children("bookmarkStart").size(), 1u);
+  EXPECT_EQ(doc.paragraphs()[1].child("bookmarkStart").attr("name"), "_TRV_2001");
+  expect_bookmarks_paired(*second);
+}
+
 TEST(GenerateMarkedCopy, MoreFindingsThanBookmarkIdsAllGetTheirMarkAndAnIdOfTheirOwn) {
   // 100,500 findings, more than there are ids from 0 to 99999, over 300 paragraphs; the
   // document already holds a bookmark of its own.
