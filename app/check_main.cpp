@@ -5,8 +5,6 @@
 //
 // Exit status: 0 every file checked and none has findings; 1 every file checked and some have
 // findings; 2 a usage error or a file that failed.
-#include <unistd.h>
-
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,8 +12,10 @@
 #include <vector>
 
 #include "app/core/config.h"
+#include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "docx/error.h"
+#include "office/office_platform.h"
 
 namespace {
 
@@ -36,15 +36,17 @@ struct Arguments {
   bool marked = true;
   bool estimate = false;
   bool json = false;
+  bool help = false;
   std::vector<std::string> files;
 };
 
 // Parses the command line; std::nullopt after printing the reason for a usage error.
-std::optional<Arguments> parse_arguments(int argc, char** argv) {
+std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
   Arguments args;
   bool only_files = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+  const std::size_t argc = argv.size();
+  for (std::size_t i = 0; i < argc; ++i) {
+    const std::string& a = argv[i];
     if (only_files || a.empty() || a[0] != '-' || a == "-") {
       args.files.push_back(a);
     } else if (a == "--") {
@@ -65,7 +67,8 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       args.json = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
-      std::exit(0);
+      args.help = true;
+      return args;
     } else {
       std::cerr << "未知选项：" << a << "\n" << kUsage;
       return std::nullopt;
@@ -110,7 +113,7 @@ nlohmann::json to_json(const std::string& given, const trv::DocumentOutcome& o) 
 // A progress line on standard error, only when it is a terminal.
 class ProgressLine {
  public:
-  ProgressLine() : enabled_(::isatty(STDERR_FILENO) != 0) {}
+  ProgressLine() : enabled_(trv::error_stream_is_terminal()) {}
   void show(const std::string& text) {
     if (!enabled_) return;
     std::cerr << "\r\033[K" << text << std::flush;
@@ -129,8 +132,12 @@ class ProgressLine {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto args = parse_arguments(argc, argv);
+  const trv::Utf8Console console;
+  const auto args = parse_arguments(trv::command_line_arguments(argc, argv));
   if (!args) return 2;
+  if (args->help) return 0;
+  // Standard output carries nothing but the JSON: the office bridge's diagnostics go elsewhere.
+  if (args->json) trv::office::set_diagnostics_stream(std::cerr);
 
   trv::RunOptions options;
   try {

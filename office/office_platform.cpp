@@ -1,5 +1,6 @@
 #include "office/office_platform.h"
 
+#include <atomic>
 #include <iostream>
 
 #ifdef _WIN32
@@ -11,6 +12,12 @@
 #endif
 
 namespace trv::office {
+
+namespace {
+std::atomic<std::ostream*> diagnostics_stream{&std::cout};
+}  // namespace
+
+void set_diagnostics_stream(std::ostream& stream) { diagnostics_stream = &stream; }
 
 bool is_windows() {
 #ifdef _WIN32
@@ -35,7 +42,7 @@ OfficePlatform system_platform() {
   platform.make_backend = make_com_backend;
 #endif
   platform.pid = current_process_id();
-  platform.diagnostics = &std::cout;
+  platform.diagnostics = diagnostics_stream.load();
   return platform;
 }
 

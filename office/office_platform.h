@@ -20,7 +20,7 @@ struct OfficePlatform {
   // The system's temporary folder; empty means std::filesystem::temp_directory_path().
   std::filesystem::path temp_dir;
   long long pid = 0;
-  // Receives the "[格式转换]" and "[页码定位]" lines; standard output in production.
+  // Receives the "[格式转换]" and "[页码定位]" lines; see set_diagnostics_stream().
   std::ostream* diagnostics = nullptr;
 };
 
@@ -28,7 +28,12 @@ struct OfficePlatform {
 bool is_windows();
 // The decimal number of the running process.
 long long current_process_id();
-// The running machine: the COM client on Windows, standard output for diagnostics.
+// The running machine: the COM client on Windows, the diagnostic stream below.
 OfficePlatform system_platform();
+
+// Where system_platform() sends its diagnostic lines from now on: standard output unless a
+// program whose standard output carries data (the batch checker's JSON) moves them, usually
+// to standard error. The stream must outlive every platform made afterwards.
+void set_diagnostics_stream(std::ostream& stream);
 
 }  // namespace trv::office

@@ -135,7 +135,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
                                      start_time);
     outcome.ok = true;
     outcome.status_line = "✓ " + name + " 完成，报警" + std::to_string(outcome.result.violations.size()) +
-                          "处 → 检查报告/" + outcome.report->filename().u8string();
+                          "处 → " + (fs::u8path("检查报告") / outcome.report->filename()).u8string();
   } catch (const office::ConversionError& e) {
     outcome.ok = false;
     outcome.conversion_failed = true;

@@ -6,6 +6,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "app/core/config.h"
+#include "docx/error.h"
 #include <shellapi.h>
 #else
 #include <spawn.h>
@@ -62,6 +65,21 @@ void declare_dpi_aware() {
   auto set_awareness = reinterpret_cast<SetAwareness>(GetProcAddress(shcore, "SetProcessDpiAwareness"));
   if (set_awareness) set_awareness(1);
   FreeLibrary(shcore);
+#endif
+}
+
+void send_output_to_log() {
+#ifdef _WIN32
+  // A GUI program's standard streams lead nowhere; std::cout and std::cerr write through them.
+  try {
+    ensure_config_dir();
+  } catch (const Error&) {
+    return;
+  }
+  const auto log_file = config_dir() / "trelvane.log";
+  if (!_wfreopen(log_file.c_str(), L"a", stdout)) return;
+  if (!_wfreopen(log_file.c_str(), L"a", stderr)) return;
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
 #endif
 }
 

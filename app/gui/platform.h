@@ -13,6 +13,12 @@ std::filesystem::path executable_dir();
 // elsewhere. Every failure is ignored.
 void declare_dpi_aware();
 
+// On Windows, where the window program has no console, appends standard output and standard
+// error to "trelvane.log" in the settings folder (created when missing); elsewhere they stay
+// where they are. Without the folder or the file the diagnostics are lost, which is no reason
+// not to start: nothing is reported.
+void send_output_to_log();
+
 // True when the file opens for reading and writing in binary mode without being created or
 // truncated; the file is closed again at once and nothing is written.
 bool can_open_read_write(const std::filesystem::path& path);

@@ -21,6 +21,8 @@ std::filesystem::path resource_dir() {
 }
 
 int run(const StartupHooks& hooks) {
+  declare_dpi_aware();
+  send_output_to_log();
   try {
     const auto resources = resource_dir();
     if (!show_disclaimer(resources, hooks.disclaimer_shown)) return 0;
@@ -28,7 +30,6 @@ int run(const StartupHooks& hooks) {
     Interp interp;
     interp.init_tk();
     const bool drag_and_drop = load_drag_and_drop(interp);
-    declare_dpi_aware();
     CheckerApp app(interp, AppSetup{resources, drag_and_drop});
     if (hooks.main_window_built) hooks.main_window_built(interp, app);
     Tcl_Interp* raw = interp.get();

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Builds Trelvane for 64-bit Windows on Debian and packs the installer.
+#
+#   scripts/build-windows.sh            libraries (cached), both programs, dist/Trelvane-<version>-setup.exe
+#   scripts/build-windows.sh --libs     only the libraries
+#   scripts/build-windows.sh --no-installer
+#
+# The libraries (ICU, libxml2, libzip, Tcl, Tk, tkdnd) are built from Debian's own source packages with
+# the mingw-w64 cross compiler (POSIX threads) and cached outside the checkout in
+# ${TRELVANE_MINGW_CACHE:-~/.cache/trelvane-mingw}/<key>, the key naming the source versions, the compiler
+# and this recipe, so only a cold machine pays for them. The programs are built into build-windows/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+libs_only=0
+installer=1
+for arg in "$@"; do
+  case $arg in
+    --libs) libs_only=1 ;;
+    --no-installer) installer=0 ;;
+    *) echo "用法: $0 [--libs] [--no-installer]" >&2; exit 2 ;;
+  esac
+done
+
+HOST=x86_64-w64-mingw32
+JOBS=${JOBS:-$(nproc)}
+# Bump when the way the libraries are built changes, so the cache is rebuilt.
+RECIPE=3
+SOURCES=(icu libxml2 libzip tcl8.6 tk8.6 tkdnd)
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+apt_install() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "== 安装 ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 \
+    --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# ---- tools -------------------------------------------------------------------------------------
+apt_install g++ make cmake pkg-config python3 dpkg-dev xz-utils \
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+  nlohmann-json3-dev nsis wine64
+
+# `apt-get source` needs the deb-src entries, which a default Debian installation leaves out.
+if ! apt-get source --print-uris -qq icu >/dev/null 2>&1; then
+  echo "== 启用 Debian 源码包 (deb-src)"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  $SUDO tee /etc/apt/sources.list.d/trelvane-deb-src.sources >/dev/null <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $codename-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  $SUDO apt-get update -qq
+fi
+
+CC=$HOST-gcc-posix
+CXX=$HOST-g++-posix
+
+# ---- the library cache ---------------------------------------------------------------------------
+source_files=$(for s in "${SOURCES[@]}"; do apt-get source --print-uris -qq "$s"; done |
+               awk '{print $2}' | sort)
+key=$( { echo "recipe $RECIPE"; echo "$source_files"; $CXX --version | head -1; } | sha256sum | cut -c1-16)
+CACHE=${TRELVANE_MINGW_CACHE:-$HOME/.cache/trelvane-mingw}/$key
+PREFIX=$CACHE/prefix
+WORK=$CACHE/work
+mkdir -p "$PREFIX" "$WORK"
+echo "== 库缓存: $CACHE"
+
+stamp() { echo "$CACHE/.$1.done"; }
+fetch() {  # fetch <source package>: unpacked into $WORK/src/<package>, printed
+  local pkg=$1 dir=$WORK/src/$1
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$WORK/dl/$pkg" "$WORK/src"
+    (cd "$WORK/dl/$pkg" && apt-get source -qq --download-only "$pkg" >/dev/null 2>&1 &&
+     dpkg-source -x --no-check ./*.dsc "$dir" >/dev/null)
+  fi
+  echo "$dir"
+}
+timed() {  # timed <name> <function>: runs once per cache, reports the time
+  local name=$1; shift
+  [ -e "$(stamp "$name")" ] && return 0
+  # TRELVANE_WIN_STEPS="tcl tk" builds only those libraries (to build several at once by hand).
+  [ -n "${TRELVANE_WIN_STEPS:-}" ] && [[ " $TRELVANE_WIN_STEPS " != *" $name "* ]] && return 0
+  echo "== 构建 $name"
+  local start=$SECONDS
+  "$@" >"$WORK/$name.log" 2>&1 || { echo "构建 $name 失败, 见 $WORK/$name.log" >&2; tail -30 "$WORK/$name.log" >&2; exit 1; }
+  echo "   $name: $((SECONDS - start)) s"
+  touch "$(stamp "$name")"
+}
+
+build_icu_host() {
+  local src; src=$(fetch icu)
+  # ICU's cross build runs the data tools of a native build of the same version.
+  rm -rf "$WORK/icu-host"; mkdir -p "$WORK/icu-host"
+  (cd "$WORK/icu-host" && "$src/source/configure" --disable-tests --disable-samples --disable-extras \
+     --disable-icuio --disable-layoutex >/dev/null && make -j"$JOBS" >/dev/null)
+}
+
+build_icu() {
+  local src; src=$(fetch icu)
+  rm -rf "$WORK/icu-cross"; mkdir -p "$WORK/icu-cross"
+  # Only the data the program reads: the property and normalisation data the regular expressions
+  # and case mapping load beyond what is built into the library, and the root, Chinese and English
+  # locales. Collation, conversion tables, break rules and dictionaries, transliteration, time
+  # zones and units stay out (about 30 MB; the program uses no break iterator).
+  local in=$src/source/data/in dat full
+  dat=$(basename "$in"/icudt*l.dat)
+  full=$WORK/icu-full.dat
+  [ -e "$full" ] || cp "$in/$dat" "$full"
+  local icupkg="env LD_LIBRARY_PATH=$WORK/icu-host/lib $WORK/icu-host/bin/icupkg"
+  $icupkg -l "$full" | grep -E '^(cnvalias\.icu|nfkc(_cf)?\.nrm|uemoji\.icu|ulayout\.icu|unames\.icu|(root|en|en_US|zh|zh_CN|zh_Hans|zh_Hans_CN|res_index|pool|likelySubtags|metadata)\.res)$' \
+    >"$WORK/icu-items.txt"
+  sort -u -o "$WORK/icu-items.txt" "$WORK/icu-items.txt"
+  rm -rf "$WORK/icu-extract"; mkdir -p "$WORK/icu-extract"
+  $icupkg -x "$WORK/icu-items.txt" -d "$WORK/icu-extract" "$full"
+  rm -f "$in/$dat"
+  $icupkg -tl -a "$WORK/icu-items.txt" -s "$WORK/icu-extract" new "$in/$dat"
+  echo "ICU 数据: $(wc -l <"$WORK/icu-items.txt") 项, $(stat -c %s "$in/$dat") 字节"
+  (cd "$WORK/icu-cross" && "$src/source/configure" --host=$HOST --with-cross-build="$WORK/icu-host" \
+     --prefix="$PREFIX" --enable-static --disable-shared --disable-tests --disable-samples \
+     --disable-extras --disable-tools --disable-icuio --disable-layoutex --with-data-packaging=static \
+     CC=$CC CXX=$CXX CFLAGS=-O2 CXXFLAGS="-O2 -std=c++17" >/dev/null &&
+   make -j"$JOBS" >/dev/null && make install >/dev/null)
+  # mingw builds of ICU name their static libraries libsicu*.a; CMake's FindICU knows them as libicu*.a.
+  for lib in uc in dt; do ln -sf "libsicu$lib.a" "$PREFIX/lib/libicu$lib.a"; done
+  rm -rf "$WORK/icu-host" "$WORK/icu-cross" "$WORK/icu-extract"
+}
+
+build_libxml2() {
+  local src; src=$(fetch libxml2)
+  rm -rf "$WORK/libxml2-build"; mkdir -p "$WORK/libxml2-build"
+  (cd "$src" && [ -x configure ] || autoreconf -fi >/dev/null 2>&1 || true)
+  (cd "$WORK/libxml2-build" && "$src/configure" --host=$HOST --prefix="$PREFIX" --enable-static \
+     --disable-shared --without-python --without-lzma --without-zlib --without-iconv --without-icu \
+     --without-http --without-ftp --without-debug --without-modules CC=$CC CFLAGS=-O2 >/dev/null &&
+   make -j"$JOBS" libxml2.la >/dev/null && make install-libLTLIBRARIES install-data >/dev/null)
+  rm -rf "$WORK/libxml2-build"
+}
+
+build_libzip() {
+  local src; src=$(fetch libzip)
+  rm -rf "$WORK/libzip-build"
+  cmake -S "$src" -B "$WORK/libzip-build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF \
+    -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF >/dev/null
+  cmake --build "$WORK/libzip-build" -j"$JOBS" >/dev/null
+  cmake --install "$WORK/libzip-build" >/dev/null
+  rm -rf "$WORK/libzip-build"
+}
+
+build_tcl() {
+  local src; src=$(fetch tcl8.6)
+  rm -rf "$WORK/tcl-build"; mkdir -p "$WORK/tcl-build"
+  (cd "$WORK/tcl-build" && "$src/win/configure" --host=$HOST --prefix="$PREFIX" --enable-64bit \
+     --enable-threads CC=$CC >/dev/null && make -j"$JOBS" >/dev/null && make install >/dev/null)
+  rm -rf "$WORK/tcl-build"
+}
+
+build_tk() {
+  local src tclsrc; src=$(fetch tk8.6); tclsrc=$(fetch tcl8.6)
+  rm -rf "$WORK/tk-build"; mkdir -p "$WORK/tk-build"
+  (cd "$WORK/tk-build" && "$src/win/configure" --host=$HOST --prefix="$PREFIX" --enable-64bit \
+     --enable-threads --with-tcl="$PREFIX/lib" CC=$CC >/dev/null && make -j"$JOBS" >/dev/null &&
+   make install >/dev/null)
+  rm -rf "$WORK/tk-build"
+}
+
+build_tkdnd() {
+  local src; src=$(fetch tkdnd)
+  # The Windows side of tkdnd is one OLE source file; built as the package's DLL against the stubs.
+  local out=$PREFIX/lib/tkdnd
+  mkdir -p "$out"
+  local version; version=$(sed -n 's/.*AC_INIT(\[tkdnd\],\[\([0-9.]*\)\].*/\1/p' "$src/configure.ac" | head -1)
+  [ -n "$version" ] || version=$(sed -n 's/^PACKAGE_VERSION=.\([0-9.]*\).*/\1/p' "$src/configure" | head -1)
+  $CXX -O2 -shared -static-libgcc -static-libstdc++ -DUNICODE -D_UNICODE -DUSE_TCL_STUBS -DUSE_TK_STUBS \
+    -DPACKAGE_NAME='"tkdnd"' -DPACKAGE_VERSION="\"$version\"" -I"$PREFIX/include" -I"$src/win" \
+    "$src/win/OleDND.cpp" -o "$out/libtkdnd$version.dll" \
+    -L"$PREFIX/lib" -ltkstub86 -ltclstub86 -lole32 -loleaut32 -luuid -lshell32 -lgdi32
+  cp "$src"/library/*.tcl "$out/"
+  sed -e "s/@PACKAGE_VERSION@/$version/g" -e "s/@PACKAGE_NAME@/tkdnd/g" \
+      -e "s/@PKG_LIB_FILE@/libtkdnd$version.dll/g" "$src/pkgIndex.tcl.in" >"$out/pkgIndex.tcl"
+}
+
+copy_json() {
+  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+  cp -r /usr/include/nlohmann "$PREFIX/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+}
+
+mkdir -p "$ROOT/cmake"
+export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig PKG_CONFIG_PATH=
+timed icu-host build_icu_host
+timed icu build_icu
+timed libxml2 build_libxml2
+timed libzip build_libzip
+timed tcl build_tcl
+timed tk build_tk
+timed tkdnd build_tkdnd || true
+timed json copy_json
+echo "$PREFIX" >"$CACHE/../latest"
+[ $libs_only -eq 1 ] && exit 0
+
+# ---- the programs --------------------------------------------------------------------------------
+echo "== 构建 trelvane.exe, trelvane-check.exe"
+start=$SECONDS
+cmake -S "$ROOT" -B "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+  -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+  -DTRELVANE_BUILD_TESTS=OFF -DTRELVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-windows" -j"$JOBS" >/dev/null
+echo "   程序: $((SECONDS - start)) s"
+[ $installer -eq 1 ] || exit 0
+
+# ---- the installer ---------------------------------------------------------------------------------
+"$ROOT/scripts/windows/pack.sh" "$ROOT/build-windows" "$PREFIX"

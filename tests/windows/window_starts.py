@@ -1,0 +1,100 @@
+"""trelvane.exe under Wine and Xvfb: the disclaimer comes up, and after "我已阅读并同意" the main
+window. The window program is a GUI program: its diagnostics go to trelvane.log in the settings
+folder of the (Chinese-named) user. Screenshots of both windows are left in the work folder.
+
+  window_starts.py WINDOWS_BUILD WORK_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+import wine_env  # noqa: E402
+
+PROFILE = "C:\\users\\测试 用户"
+
+
+def wait_for_window(display, title, timeout=240):
+    """The X window id of the first visible window with exactly this title, or None."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               env={**os.environ, "DISPLAY": display}, capture_output=True, text=True)
+        ids = found.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(1)
+    return None
+
+
+def window_geometry(display, window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                         env={**os.environ, "DISPLAY": display}, capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def screenshot(display, target):
+    subprocess.run(["import", "-display", display, "-window", "root", str(target)], check=True, timeout=60)
+
+
+def main():
+    build, work = Path(sys.argv[1]), Path(sys.argv[2])
+    wine_env.windows_build(build)
+    for tool in ("Xvfb", "xdotool", "import"):
+        if not shutil.which(tool):
+            wine_env.skip(f"{tool} not found")
+    prefix = wine_env.ensure_prefix(work / "prefix")
+    shots = work / "window"
+    shutil.rmtree(shots, ignore_errors=True)
+    shots.mkdir(parents=True)
+    log = wine_env.linux_path(prefix, PROFILE) / ".trelvane" / "trelvane.log"
+    if log.exists():
+        log.unlink()
+
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x960x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    display = ":" + os.read(read_fd, 16).decode().strip()
+    os.close(read_fd)
+    env = wine_env.wine_env(prefix, USERPROFILE=PROFILE, DISPLAY=display)
+    program = subprocess.Popen(["wine", str(build / "trelvane.exe")], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        disclaimer = wait_for_window(display, "免责声明")
+        if not disclaimer:
+            screenshot(display, shots / "timeout.png")
+            sys.exit("the disclaimer did not appear")
+        time.sleep(2)
+        screenshot(display, shots / "disclaimer.png")
+        x, y, width, height = window_geometry(display, disclaimer)
+        # "我已阅读并同意" is the rightmost button of the bottom row.
+        subprocess.run(["xdotool", "mousemove", str(x + width - 90), str(y + height - 35), "click", "1"],
+                       env={**os.environ, "DISPLAY": display}, check=True)
+        main_window = wait_for_window(display, "Trelvane - 墨衡 .*")
+        if not main_window:
+            screenshot(display, shots / "timeout.png")
+            sys.exit("the main window did not appear after the disclaimer")
+        time.sleep(3)
+        screenshot(display, shots / "main.png")
+        if program.poll() is not None:
+            sys.exit(f"the program ended with status {program.returncode}")
+        if not log.is_file():
+            sys.exit(f"no log file at {log}")
+        print(f"screenshots in {shots}")
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        program.wait(timeout=60)
+        xvfb.terminate()
+        xvfb.wait(timeout=30)
+    # A GUI program has no standard output of its own: nothing reaches the pipe.
+    if program.stdout.read():
+        sys.exit("the window program wrote to standard output instead of its log")
+
+
+if __name__ == "__main__":
+    main()
