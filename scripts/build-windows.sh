@@ -5,7 +5,7 @@
 #   scripts/build-windows.sh --libs     only the libraries
 #   scripts/build-windows.sh --no-installer
 #
-# The libraries (ICU, libxml2, libzip, Tcl, Tk, tkdnd) are built from Debian's own source packages with
+# The libraries (ICU, libxml2, libzip, Tcl, Tk) are built from Debian's own source packages with
 # the mingw-w64 cross compiler (POSIX threads) and cached outside the checkout in
 # ${TRELVANE_MINGW_CACHE:-~/.cache/trelvane-mingw}/<key>, the key naming the source versions, the compiler
 # and this recipe, so only a cold machine pays for them. The programs are built into build-windows/.
@@ -27,7 +27,7 @@ HOST=x86_64-w64-mingw32
 JOBS=${JOBS:-$(nproc)}
 # Bump when the way the libraries are built changes, so the cache is rebuilt.
 RECIPE=3
-SOURCES=(icu libxml2 libzip tcl8.6 tk8.6 tkdnd)
+SOURCES=(icu libxml2 libzip tcl8.6 tk8.6)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -45,11 +45,11 @@ apt_install() {
 
 # ---- tools -------------------------------------------------------------------------------------
 apt_install g++ make cmake pkg-config python3 dpkg-dev xz-utils \
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev icu-devtools \
   nlohmann-json3-dev nsis wine64
 
 # `apt-get source` needs the deb-src entries, which a default Debian installation leaves out.
-if ! apt-get source --print-uris -qq icu >/dev/null 2>&1; then
+if ! apt-cache showsrc --only-source icu 2>/dev/null | grep -q "^Version:"; then
   echo "== 启用 Debian 源码包 (deb-src)"
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   $SUDO tee /etc/apt/sources.list.d/trelvane-deb-src.sources >/dev/null <<EOF
@@ -72,9 +72,8 @@ CC=$HOST-gcc-posix
 CXX=$HOST-g++-posix
 
 # ---- the library cache ---------------------------------------------------------------------------
-source_files=$(for s in "${SOURCES[@]}"; do apt-get source --print-uris -qq "$s"; done |
-               awk '{print $2}' | sort)
-key=$( { echo "recipe $RECIPE"; echo "$source_files"; $CXX --version | head -1; } | sha256sum | cut -c1-16)
+source_versions=$(apt-cache showsrc --only-source "${SOURCES[@]}" | grep -E '^(Package|Version):')
+key=$( { echo "recipe $RECIPE"; echo "$source_versions"; $CXX --version | head -1; } | sha256sum | cut -c1-16)
 CACHE=${TRELVANE_MINGW_CACHE:-$HOME/.cache/trelvane-mingw}/$key
 PREFIX=$CACHE/prefix
 WORK=$CACHE/work
@@ -98,17 +97,42 @@ timed() {  # timed <name> <function>: runs once per cache, reports the time
   [ -n "${TRELVANE_WIN_STEPS:-}" ] && [[ " $TRELVANE_WIN_STEPS " != *" $name "* ]] && return 0
   echo "== 构建 $name"
   local start=$SECONDS
-  "$@" >"$WORK/$name.log" 2>&1 || { echo "构建 $name 失败, 见 $WORK/$name.log" >&2; tail -30 "$WORK/$name.log" >&2; exit 1; }
+  # A subshell of its own, so that the first failing command of a step ends it.
+  set +e
+  (set -e; "$@") >"$WORK/$name.log" 2>&1
+  local status=$?
+  set -e
+  if [ $status -ne 0 ]; then
+    echo "构建 $name 失败, 见 $WORK/$name.log" >&2
+    tail -30 "$WORK/$name.log" >&2
+    exit 1
+  fi
   echo "   $name: $((SECONDS - start)) s"
   touch "$(stamp "$name")"
 }
 
 build_icu_host() {
   local src; src=$(fetch icu)
-  # ICU's cross build runs the data tools of a native build of the same version.
+  # ICU's cross build runs the data tools of a native ICU of the same version. Debian's own
+  # icu-devtools are those tools when their version matches the source (building them takes
+  # half an hour on a busy machine); otherwise they are built from the source.
   rm -rf "$WORK/icu-host"; mkdir -p "$WORK/icu-host"
-  (cd "$WORK/icu-host" && "$src/source/configure" --disable-tests --disable-samples --disable-extras \
-     --disable-icuio --disable-layoutex >/dev/null && make -j"$JOBS" >/dev/null)
+  local want have
+  want=$(sed -n 's/^#define U_ICU_VERSION "\(.*\)"/\1/p' "$src/source/common/unicode/uvernum.h")
+  have=$(dpkg-query -W -f='${Version}' icu-devtools 2>/dev/null | cut -d- -f1)
+  if [ "$want" = "$have" ]; then
+    mkdir -p "$WORK/icu-host/bin" "$WORK/icu-host/lib" "$WORK/icu-host/config"
+    for tool in /usr/bin/{derb,genbrk,gencfu,gencnval,gendict,genrb,makeconv,pkgdata} \
+                /usr/sbin/{escapesrc,genccode,gencmn,gennorm2,gensprep,icupkg}; do
+      ln -s "$tool" "$WORK/icu-host/bin/"
+    done
+    printf '%s\n' "CROSS_ICU_VERSION=$want" 'TOOLEXEEXT=' 'TOOLBINDIR=$(cross_buildroot)/bin' \
+      'TOOLLIBDIR=$(cross_buildroot)/lib' 'INVOKE=' 'PKGDATA_INVOKE=' >"$WORK/icu-host/config/icucross.mk"
+    printf '%s\n' "CURR_FULL_DIR?=\$(shell pwd | sed 's/ /\\\\ /g')" >"$WORK/icu-host/config/icucross.inc"
+  else
+    (cd "$WORK/icu-host" && "$src/source/configure" --disable-tests --disable-samples --disable-extras \
+       --disable-icuio --disable-layoutex >/dev/null && make -j"$JOBS" >/dev/null)
+  fi
 }
 
 build_icu() {
@@ -120,9 +144,10 @@ build_icu() {
   # zones and units stay out (about 30 MB; the program uses no break iterator).
   local in=$src/source/data/in dat full
   dat=$(basename "$in"/icudt*l.dat)
-  full=$WORK/icu-full.dat
-  [ -e "$full" ] || cp "$in/$dat" "$full"
-  local icupkg="env LD_LIBRARY_PATH=$WORK/icu-host/lib $WORK/icu-host/bin/icupkg"
+  # icupkg wants a package's file named as the package.
+  full=$WORK/icu-full/$dat
+  [ -e "$full" ] || { mkdir -p "$WORK/icu-full" && cp "$in/$dat" "$full"; }
+  local icupkg="env LD_LIBRARY_PATH=$WORK/icu-host/lib:${LD_LIBRARY_PATH:-} $WORK/icu-host/bin/icupkg"
   $icupkg -l "$full" | grep -E '^(cnvalias\.icu|nfkc(_cf)?\.nrm|uemoji\.icu|ulayout\.icu|unames\.icu|(root|en|en_US|zh|zh_CN|zh_Hans|zh_Hans_CN|res_index|pool|likelySubtags|metadata)\.res)$' \
     >"$WORK/icu-items.txt"
   sort -u -o "$WORK/icu-items.txt" "$WORK/icu-items.txt"
@@ -131,6 +156,18 @@ build_icu() {
   rm -f "$in/$dat"
   $icupkg -tl -a "$WORK/icu-items.txt" -s "$WORK/icu-extract" new "$in/$dat"
   echo "ICU 数据: $(wc -l <"$WORK/icu-items.txt") 项, $(stat -c %s "$in/$dat") 字节"
+  # Only the services the program calls (regular expressions, character properties, case mapping):
+  # collation, formatting, transliteration, IDNA and legacy code pages are compiled out, in the
+  # installed header too, so that the program sees the same configuration.
+  local uconfig=$src/source/common/unicode/uconfig.h
+  grep -q 'Trelvane' "$uconfig" || sed -i '/^#define __UCONFIG_H__/a\
+/* Trelvane: only the services the program uses. */\
+#define UCONFIG_NO_COLLATION 1\
+#define UCONFIG_NO_FORMATTING 1\
+#define UCONFIG_NO_TRANSLITERATION 1\
+#define UCONFIG_NO_IDNA 1\
+#define UCONFIG_NO_LEGACY_CONVERSION 1\
+#define UCONFIG_NO_FILTERED_BREAK_ITERATION 1' "$uconfig"
   (cd "$WORK/icu-cross" && "$src/source/configure" --host=$HOST --with-cross-build="$WORK/icu-host" \
      --prefix="$PREFIX" --enable-static --disable-shared --disable-tests --disable-samples \
      --disable-extras --disable-tools --disable-icuio --disable-layoutex --with-data-packaging=static \
@@ -182,22 +219,6 @@ build_tk() {
   rm -rf "$WORK/tk-build"
 }
 
-build_tkdnd() {
-  local src; src=$(fetch tkdnd)
-  # The Windows side of tkdnd is one OLE source file; built as the package's DLL against the stubs.
-  local out=$PREFIX/lib/tkdnd
-  mkdir -p "$out"
-  local version; version=$(sed -n 's/.*AC_INIT(\[tkdnd\],\[\([0-9.]*\)\].*/\1/p' "$src/configure.ac" | head -1)
-  [ -n "$version" ] || version=$(sed -n 's/^PACKAGE_VERSION=.\([0-9.]*\).*/\1/p' "$src/configure" | head -1)
-  $CXX -O2 -shared -static-libgcc -static-libstdc++ -DUNICODE -D_UNICODE -DUSE_TCL_STUBS -DUSE_TK_STUBS \
-    -DPACKAGE_NAME='"tkdnd"' -DPACKAGE_VERSION="\"$version\"" -I"$PREFIX/include" -I"$src/win" \
-    "$src/win/OleDND.cpp" -o "$out/libtkdnd$version.dll" \
-    -L"$PREFIX/lib" -ltkstub86 -ltclstub86 -lole32 -loleaut32 -luuid -lshell32 -lgdi32
-  cp "$src"/library/*.tcl "$out/"
-  sed -e "s/@PACKAGE_VERSION@/$version/g" -e "s/@PACKAGE_NAME@/tkdnd/g" \
-      -e "s/@PKG_LIB_FILE@/libtkdnd$version.dll/g" "$src/pkgIndex.tcl.in" >"$out/pkgIndex.tcl"
-}
-
 copy_json() {
   mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
   cp -r /usr/include/nlohmann "$PREFIX/include/"
@@ -212,9 +233,9 @@ timed libxml2 build_libxml2
 timed libzip build_libzip
 timed tcl build_tcl
 timed tk build_tk
-timed tkdnd build_tkdnd || true
 timed json copy_json
-echo "$PREFIX" >"$CACHE/../latest"
+# The cache may move: pkg-config finds each library relative to its own .pc file.
+sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$PREFIX"/lib/pkgconfig/*.pc
 [ $libs_only -eq 1 ] && exit 0
 
 # ---- the programs --------------------------------------------------------------------------------

@@ -62,7 +62,9 @@ void declare_dpi_aware() {
   HMODULE shcore = LoadLibraryW(L"shcore.dll");
   if (!shcore) return;
   using SetAwareness = HRESULT(WINAPI*)(int);
-  auto set_awareness = reinterpret_cast<SetAwareness>(GetProcAddress(shcore, "SetProcessDpiAwareness"));
+  // Through void(*)(), the type that converts to any function pointer without a warning.
+  auto set_awareness = reinterpret_cast<SetAwareness>(
+      reinterpret_cast<void (*)()>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
   if (set_awareness) set_awareness(1);
   FreeLibrary(shcore);
 #endif

@@ -2,7 +2,8 @@
 # Packs the Windows build into dist/Trelvane-<version>-setup.exe with NSIS.
 #   scripts/windows/pack.sh <build folder> <library prefix>
 # The installed tree: bin/ (the two programs, the Tcl/Tk DLLs, resources/) and lib/ (the Tcl/Tk
-# script libraries, tkdnd), the layout in which Tcl finds its library beside its DLL.
+# script libraries), the layout in which Tcl finds its library beside its DLL. Without tkdnd the
+# window runs without drag and drop and hides the drop hint.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$1
@@ -40,7 +41,6 @@ cp -r "$PREFIX/lib/tcl8.6" "$PREFIX/lib/tk8.6" "$stage/lib/"
 [ -d "$PREFIX/lib/tcl8" ] && cp -r "$PREFIX/lib/tcl8" "$stage/lib/"
 rm -rf "$stage/lib/tcl8.6/tzdata" "$stage/lib/tk8.6/demos"
 find "$stage/lib" \( -name '*.a' -o -name '*.sh' -o -name 'tclConfig.sh' \) -delete
-for dnd in "$PREFIX"/lib/tkdnd*; do [ -d "$dnd" ] && cp -r "$dnd" "$stage/lib/"; done
 [ -d "$PREFIX/share/licenses" ] && cp -r "$PREFIX/share/licenses" "$stage/"
 
 # The uninstaller removes exactly the files installed, folders deepest first.

@@ -2,6 +2,8 @@
 ; administrator rights, with Start-menu and desktop shortcuts and an uninstaller.
 ; makensis -DVERSION=<x.y.z> -DSTAGE=<folder to install> -DICON=<app_icon.ico> -DOUTFILE=<setup.exe>
 Unicode true
+; A 64-bit installer: the program is 64-bit, and Wine without its 32-bit part runs it too.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma

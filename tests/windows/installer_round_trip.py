@@ -24,6 +24,7 @@ def main():
     setup = max(setups, key=lambda p: p.stat().st_mtime)
     prefix = work / "installer-prefix"
     shutil.rmtree(prefix, ignore_errors=True)
+    shutil.rmtree(wine_env.prefix_home(prefix), ignore_errors=True)
     wine_env.ensure_prefix(prefix)
     profile = "C:\\users\\测试 用户"
 
@@ -36,7 +37,10 @@ def main():
                  "lib/tcl8.6/init.tcl", "lib/tk8.6/tk.tcl", "uninstall.exe"):
         if not (installed / part).is_file():
             sys.exit(f"{part} is not installed in {installed}")
-    shortcuts = list(prefix.rglob("墨衡.lnk"))
+    def shortcuts_left():
+        return list(prefix.rglob("墨衡.lnk")) + list(wine_env.prefix_home(prefix).rglob("墨衡.lnk"))
+
+    shortcuts = shortcuts_left()
     if len(shortcuts) < 2:
         sys.exit(f"expected a Start-menu and a desktop shortcut, found {shortcuts}")
 
@@ -58,9 +62,10 @@ def main():
     if installed.exists():
         left = [str(p.relative_to(installed)) for p in installed.rglob("*")]
         sys.exit(f"the uninstaller left {left[:20]}")
-    if list(prefix.rglob("墨衡.lnk")):
+    if shortcuts_left():
         sys.exit("the uninstaller left the shortcuts")
     shutil.rmtree(prefix, ignore_errors=True)
+    shutil.rmtree(wine_env.prefix_home(prefix), ignore_errors=True)
     print(f"{setup.name} installed, ran and uninstalled")
 
 

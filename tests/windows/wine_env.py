@@ -42,10 +42,18 @@ def linux_path(prefix, windows):
     raise ValueError(f"unexpected drive in {windows}")
 
 
+def prefix_home(prefix):
+    """The home folder Wine sees: the prefix's Desktop and Documents lead into it."""
+    return Path(prefix).parent / (Path(prefix).name + "-home")
+
+
 def wine_env(prefix, lang="zh_CN.UTF-8", **extra):
     env = dict(os.environ)
+    prefix_home(prefix).mkdir(parents=True, exist_ok=True)
     env.update({
         "WINEPREFIX": str(prefix),
+        # Not the user's own: Wine links the prefix's desktop to the home folder.
+        "HOME": str(prefix_home(prefix)),
         "WINEDEBUG": "-all",
         # No downloads of Gecko or Mono when the prefix is made.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
