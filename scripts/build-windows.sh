@@ -49,7 +49,7 @@ apt_install g++ make cmake pkg-config python3 dpkg-dev xz-utils \
   nlohmann-json3-dev nsis wine64
 
 # `apt-get source` needs the deb-src entries, which a default Debian installation leaves out.
-if ! apt-cache showsrc --only-source icu 2>/dev/null | grep -q "^Version:"; then
+if ! apt-cache showsrc --only-source icu 2>/dev/null | grep -c "^Version:" >/dev/null; then
   echo "== 启用 Debian 源码包 (deb-src)"
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   $SUDO tee /etc/apt/sources.list.d/trelvane-deb-src.sources >/dev/null <<EOF
@@ -180,12 +180,15 @@ build_icu() {
 
 build_libxml2() {
   local src; src=$(fetch libxml2)
-  rm -rf "$WORK/libxml2-build"; mkdir -p "$WORK/libxml2-build"
-  (cd "$src" && [ -x configure ] || autoreconf -fi >/dev/null 2>&1 || true)
-  (cd "$WORK/libxml2-build" && "$src/configure" --host=$HOST --prefix="$PREFIX" --enable-static \
-     --disable-shared --without-python --without-lzma --without-zlib --without-iconv --without-icu \
-     --without-http --without-ftp --without-debug --without-modules CC=$CC CFLAGS=-O2 >/dev/null &&
-   make -j"$JOBS" libxml2.la >/dev/null && make install-libLTLIBRARIES install-data >/dev/null)
+  # Its CMake build: the autotools one wants automake again after Debian's patches.
+  rm -rf "$WORK/libxml2-build"
+  cmake -S "$src" -B "$WORK/libxml2-build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=OFF -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
+    -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF -DLIBXML2_WITH_HTTP=OFF \
+    -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_DEBUG=OFF >/dev/null
+  cmake --build "$WORK/libxml2-build" -j"$JOBS" >/dev/null
+  cmake --install "$WORK/libxml2-build" >/dev/null
   rm -rf "$WORK/libxml2-build"
 }
 
