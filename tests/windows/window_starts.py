@@ -30,6 +30,18 @@ def wait_for_window(display, title, timeout=240):
     return None
 
 
+def shown_window(display, title, shots, shot_name, failure):
+    """Waits for the window, lets it settle and photographs the screen; exits with `failure`
+    (after a photograph of what is there instead) when it does not come."""
+    window = wait_for_window(display, title)
+    if not window:
+        screenshot(display, shots / "timeout.png")
+        sys.exit(failure)
+    time.sleep(3)
+    screenshot(display, shots / shot_name)
+    return window
+
+
 def window_geometry(display, window):
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                          env={**os.environ, "DISPLAY": display}, capture_output=True, text=True).stdout
@@ -65,22 +77,13 @@ def main():
     program = subprocess.Popen(["wine", str(build / "trelvane.exe")], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
-        disclaimer = wait_for_window(display, "免责声明")
-        if not disclaimer:
-            screenshot(display, shots / "timeout.png")
-            sys.exit("the disclaimer did not appear")
-        time.sleep(2)
-        screenshot(display, shots / "disclaimer.png")
+        disclaimer = shown_window(display, "免责声明", shots, "disclaimer.png", "the disclaimer did not appear")
         x, y, width, height = window_geometry(display, disclaimer)
         # "我已阅读并同意" is the rightmost button of the bottom row.
         subprocess.run(["xdotool", "mousemove", str(x + width - 90), str(y + height - 35), "click", "1"],
                        env={**os.environ, "DISPLAY": display}, check=True)
-        main_window = wait_for_window(display, "Trelvane - 墨衡 .*")
-        if not main_window:
-            screenshot(display, shots / "timeout.png")
-            sys.exit("the main window did not appear after the disclaimer")
-        time.sleep(3)
-        screenshot(display, shots / "main.png")
+        shown_window(display, "Trelvane - 墨衡 .*", shots, "main.png",
+                     "the main window did not appear after the disclaimer")
         if program.poll() is not None:
             sys.exit(f"the program ended with status {program.returncode}")
         if not log.is_file():
