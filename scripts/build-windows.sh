@@ -4,6 +4,7 @@
 #   scripts/build-windows.sh            libraries (cached), both programs, dist/Trelvane-<version>-setup.exe
 #   scripts/build-windows.sh --libs     only the libraries
 #   scripts/build-windows.sh --no-installer
+#   scripts/build-windows.sh --if-cached  all of it, but only when every library is cached already
 #
 # The libraries (ICU, libxml2, libzip, Tcl, Tk) are built from Debian's own source packages with
 # the mingw-w64 cross compiler (POSIX threads) and cached outside the checkout in
@@ -15,11 +16,13 @@ ROOT=$PWD
 
 libs_only=0
 installer=1
+if_cached=0
 for arg in "$@"; do
   case $arg in
     --libs) libs_only=1 ;;
     --no-installer) installer=0 ;;
-    *) echo "用法: $0 [--libs] [--no-installer]" >&2; exit 2 ;;
+    --if-cached) if_cached=1 ;;
+    *) echo "用法: $0 [--libs] [--no-installer] [--if-cached]" >&2; exit 2 ;;
   esac
 done
 
@@ -81,6 +84,14 @@ mkdir -p "$PREFIX" "$WORK"
 echo "== 库缓存: $CACHE"
 
 stamp() { echo "$CACHE/.$1.done"; }
+if [ $if_cached -eq 1 ]; then
+  for step in icu-host icu libxml2 libzip tcl tk json; do
+    if [ ! -e "$(stamp $step)" ]; then
+      echo "Windows 库尚未缓存（缺 $step），跳过 Windows 构建"
+      exit 0
+    fi
+  done
+fi
 fetch() {  # fetch <source package>: unpacked into $WORK/src/<package>, printed
   local pkg=$1 dir=$WORK/src/$1
   if [ ! -d "$dir" ]; then
