@@ -49,7 +49,14 @@ apt_install() {
 # ---- tools -------------------------------------------------------------------------------------
 apt_install g++ make cmake pkg-config python3 dpkg-dev xz-utils \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev icu-devtools \
-  nlohmann-json3-dev nsis wine64
+  nlohmann-json3-dev nsis wine64 \
+  xvfb xdotool imagemagick locales  # the tests under Wine: a display, clicks, screenshots, zh_CN
+
+# The tests under Wine run the programs under a Chinese system locale (code page 936).
+if ! locale -a 2>/dev/null | grep -ci '^zh_CN\.utf-\?8$' >/dev/null; then
+  $SUDO sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  $SUDO locale-gen >/dev/null
+fi
 
 # `apt-get source` needs the deb-src entries, which a default Debian installation leaves out.
 if ! apt-cache showsrc --only-source icu 2>/dev/null | grep -c "^Version:" >/dev/null; then
