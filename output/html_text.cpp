@@ -7,51 +7,102 @@ namespace trv::report {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The reference for a character that must not stand literally in text or in a double-quoted
+// attribute; null for every other character.
+const char* reference_for(char32_t c) {
+  switch (c) {
+    case U'&': return "&amp;";
+    case U'<': return "&lt;";
+    case U'>': return "&gt;";
+    case U'"': return "&quot;";
+    default: return nullptr;
+  }
+}
+
+void append_code_point(std::string& out, char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+void append_escaped_html(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (const char* reference = reference_for(static_cast<unsigned char>(c))) out += reference;
+    else out.push_back(c);
+  }
+}
+
+void append_escaped_html(std::string& out, TextView text) {
+  for (char32_t c : text) {
+    if (const char* reference = reference_for(c)) out += reference;
+    else append_code_point(out, c);
+  }
+}
+
 std::string _escape_html(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
+  append_escaped_html(out, text);
   return out;
 }
 
-std::string _escape_html(TextView text) { return _escape_html(to_utf8(text)); }
+std::string _escape_html(TextView text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  append_escaped_html(out, text);
+  return out;
+}
 
-std::string _highlight_keyword(TextView content, TextView keyword) {
-  if (content.empty() || keyword.empty()) return _escape_html(content);
+void append_highlighted(std::string& out, TextView content, TextView keyword) {
+  if (content.empty() || keyword.empty()) {
+    append_escaped_html(out, content);
+    return;
+  }
   // Occurrences are found in the plain texts and each piece is escaped on its own: searching
   // the escaped texts would also match inside character references ("amp" in "&amp;") and
   // split them with markup.
   static constexpr std::string_view kOpen = "<span class=\"text-violation\">";
   static constexpr std::string_view kClose = "</span>";
-  const std::string marked = _escape_html(keyword);
-  std::string out;
   std::size_t from = 0;
   for (std::size_t at = content.find(keyword); at != TextView::npos; at = content.find(keyword, from)) {
-    out += _escape_html(content.substr(from, at - from));
+    append_escaped_html(out, content.substr(from, at - from));
     out += kOpen;
-    out += marked;
+    append_escaped_html(out, keyword);
     out += kClose;
     from = at + keyword.size();
   }
-  out += _escape_html(content.substr(from));
+  append_escaped_html(out, content.substr(from));
+}
+
+std::string _highlight_keyword(TextView content, TextView keyword) {
+  std::string out;
+  out.reserve(content.size() * 3 + 64);
+  append_highlighted(out, content, keyword);
   return out;
 }
 
-std::string _make_file_url(const fs::path& path) {
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path, ec);
-  if (ec) absolute = path;
-  const std::string path_text = absolute.lexically_normal().u8string();
-  // '%', '#' and '?' would end the path or start an escape in a URL: only they are encoded,
-  // so that a file named "标书#1.docx" still opens; every other character stays as it is.
+namespace {
+
+// '%', '#' and '?' would end the path or start an escape in a URL: only they are encoded,
+// so that a file named "标书#1.docx" still opens; every other character stays as it is.
+std::string url_path(std::string_view path_text) {
   std::string text;
   text.reserve(path_text.size());
   for (char c : path_text) {
@@ -61,8 +112,22 @@ std::string _make_file_url(const fs::path& path) {
     else if (c == '?') text += "%3F";
     else text += c;
   }
+  return text;
+}
+
+}  // namespace
+
+std::string _make_file_url(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) absolute = path;
+  std::string text = url_path(absolute.lexically_normal().u8string());
   if (!text.empty() && text.front() == '/') text.erase(0, 1);
   return "file:///" + text;
+}
+
+std::string relative_file_url(const fs::path& path) {
+  return "./" + url_path(path.filename().u8string());
 }
 
 std::string _escape_js_single_quoted(std::string_view text) {

@@ -1,10 +1,11 @@
 #include "output/report_generator.h"
 
-#include <algorithm>
-#include <vector>
+#include <string_view>
 
 #include "output/atomic_file.h"
 #include "output/html_text.h"
+#include "output/report_assets.h"
+#include "output/report_detail.h"
 
 namespace trv {
 
@@ -13,82 +14,28 @@ using namespace report;
 
 namespace {
 
-const char* const kStyleRules[] = {
-    "@page { size: A4 landscape; margin: 1cm; }",
-    "body { font-family: \"Microsoft YaHei\", \"宋体\", sans-serif; margin: 20px; background: #EBF3FB; color: #2D3748; }",
-    "h1 { color: #1A365D; text-align: center; border-bottom: 2px solid #1677D9; padding-bottom: 10px; }",
-    ".summary { background: white; border: 1px solid #C8D8E8; border-radius: 8px; padding: 15px; margin-bottom: 15px; }",
-    ".summary table { width: 100%; border-collapse: collapse; }",
-    ".summary td { padding: 6px 10px; }",
-    ".summary td:first-child { font-weight: bold; color: #1A365D; width: 120px; }",
-    "h2 { color: #1A365D; border-left: 4px solid #1677D9; padding-left: 10px; margin-top: 20px; }",
-    "table.detail { width: 100%; border-collapse: collapse; background: white; border-radius: 8px; overflow: hidden; "
-    "table-layout: fixed; word-wrap: break-word; }",
-    "table.detail th { background: #1677D9; color: white; padding: 10px; text-align: center; font-size: 14px; }",
-    "table.detail td { padding: 8px 10px; border-bottom: 1px solid #E8ECF0; vertical-align: top; word-wrap: break-word; }",
-    "table.detail tr:hover { background: #F0F7FF; }",
-    ".text-violation { color: #D32F2F; background: #FFFF00; padding: 1px 3px; border-radius: 2px; }",
-    ".locate-btn { display: inline-block; background: #1677D9; color: white; padding: 4px 10px; border-radius: 4px; "
-    "text-decoration: none; font-size: 12px; margin: 2px; }",
-    ".locate-btn:hover { background: #0D5BBF; }",
-    ".copy-btn { display: inline-block; background: #2C3E50; color: white; padding: 4px 10px; border-radius: 4px; "
-    "text-decoration: none; font-size: 12px; margin: 2px; cursor: pointer; border: none; }",
-    ".copy-btn:hover { background: #1A252F; }",
-    ".tip-box { background: #FFF8E1; border: 1px solid #FFB300; border-radius: 6px; padding: 10px 15px; "
-    "margin-bottom: 15px; font-size: 13px; color: #5D4037; }",
-    ".tip-box strong { color: #E65100; }",
-    ".page-num { text-align: center; color: #1677D9; font-weight: bold; }",
-    ".check-id { text-align: center; font-weight: bold; }",
-    "table.summary-stat { width: 100%; border-collapse: collapse; background: white; border-radius: 8px; "
-    "overflow: hidden; margin-bottom: 15px; }",
-    "table.summary-stat th { background: #1A365D; color: white; padding: 8px; }",
-    "table.summary-stat td { padding: 6px 10px; border-bottom: 1px solid #E8ECF0; text-align: center; }",
-    ".pass { color: #27AE60; font-weight: bold; }",
-    ".fail { color: #D32F2F; font-weight: bold; }",
-    ".no-violation { text-align: center; padding: 30px; color: #27AE60; font-size: 16px; }",
-    ".best-view { background: #E3F2FD; border: 1px solid #1677D9; border-radius: 6px; padding: 8px 15px; "
-    "margin-bottom: 15px; font-size: 12px; color: #1565C0; }",
-};
-
-// Copies the bookmark name through a temporary text area (works from file:// pages, where
-// the asynchronous clipboard interface is often unavailable) and confirms on the button.
-const char* const kScript[] = {
-    "function copyBookmark(name) {",
-    "  var area = document.createElement('textarea');",
-    "  area.value = name;",
-    "  document.body.appendChild(area);",
-    "  area.select();",
-    "  document.execCommand('copy');",
-    "  document.body.removeChild(area);",
-    "  var button = window.event.target;",
-    "  var text = button.innerText;",
-    "  button.innerText = '已复制';",
-    "  setTimeout(function() { button.innerText = text; }, 1500);",
-    "}",
-};
-
-struct Column {
-  const char* header;
-  const char* width;
-};
-const Column kDetailColumns[] = {
-    {"序号", "45px"}, {"检查项", "100px"}, {"页码", "60px"}, {"触发报警内容", "30%"}, {"报警描述", "30%"}, {"定位操作", "150px"},
-};
-
 // The report's lines, joined by line breaks, written on to the file as they come: a report of
 // hundreds of thousands of findings is never held whole.
 class ReportBuilder {
  public:
   explicit ReportBuilder(AtomicFileWriter& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
-
   void line(std::string_view text) {
-    if (!first_) buffer_.push_back('\n');
-    first_ = false;
+    start_line();
     buffer_ += text;
+    flush_when_full();
+  }
+  // Starts a line and hands out the text to append it to; call flush_when_full() after.
+  std::string& start_line() {
+    const char last = buffer_.empty() ? last_written_ : buffer_.back();
+    if (last != '\0' && last != '\n') buffer_.push_back('\n');
+    return buffer_;
+  }
+  void flush_when_full() {
     if (buffer_.size() >= kFlushAt) flush();
   }
-
   void flush() {
+    if (buffer_.empty()) return;
+    last_written_ = buffer_.back();
     out_.write(buffer_);
     buffer_.clear();
   }
@@ -97,8 +44,20 @@ class ReportBuilder {
   static constexpr std::size_t kFlushAt = 1 << 16;
   AtomicFileWriter& out_;
   std::string buffer_;
-  bool first_ = true;
+  char last_written_ = '\0';  // the last character handed to the file; none yet
 };
+
+// A small bulb drawn in the page's own markup.
+constexpr std::string_view kBulbIcon =
+    "<svg class=\"icon\" width=\"14\" height=\"14\" viewBox=\"0 0 16 16\" aria-hidden=\"true\"><path fill=\"#F9A825\" "
+    "d=\"M8 1a5 5 0 0 0-3 9v2h6v-2a5 5 0 0 0-3-9z\"/><rect x=\"5.5\" y=\"13\" width=\"5\" height=\"2\" rx=\"1\" "
+    "fill=\"#78909C\"/></svg>";
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a.empty() ? fs::path(".") : a, b, ec) && !ec) return true;
+  return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+}
 
 void write_head(ReportBuilder& b) {
   b.line("<!DOCTYPE html>");
@@ -107,16 +66,19 @@ void write_head(ReportBuilder& b) {
   b.line("<meta charset=\"UTF-8\">");
   b.line("<title>暗标格式检查报告</title>");
   b.line("<style>");
-  for (const char* rule : kStyleRules) b.line(rule);
-  b.line("</style>");
-  b.line("<script>");
-  for (const char* script_line : kScript) b.line(script_line);
-  b.line("</script>");
+  std::string& out = b.start_line();
+  append_style_rules(out);
+  out += "</style>\n<script>\n";
+  append_script(out);
+  out += "</script>";
   b.line("</head>");
   b.line("<body>");
   b.line("<h1>Trelvane - 暗标格式检查报告</h1>");
-  b.line("<div class=\"best-view\">💡 <strong>最佳查看方式：</strong>推荐用浏览器（Chrome/Edge/360）打开本报告查看明细；"
-         "如需在Word中查看，请将Word页面切换为<strong>横向布局</strong>（布局→纸张方向→横向）。</div>");
+  std::string& tip = b.start_line();
+  tip += "<div class=\"best-view\">";
+  tip += kBulbIcon;
+  tip += "<strong>最佳查看方式：</strong>推荐用浏览器（Chrome/Edge/360）打开本报告查看明细；"
+         "如需在Word中查看，请将Word页面切换为<strong>横向布局</strong>（布局→纸张方向→横向）。</div>";
 }
 
 std::string summary_row(const std::string& label, const std::string& value, const char* value_style = nullptr) {
@@ -198,63 +160,6 @@ void write_marked_copy_boxes(ReportBuilder& b, const fs::path& marked, const std
   b.line("</div>");
 }
 
-std::string content_cell(const Violation& v) {
-  if (!v.keyword.empty()) return _highlight_keyword(v.content, v.keyword);
-  if (v.is_text_violation) return "<span class=\"text-violation\">" + _escape_html(v.content) + "</span>";
-  if (v.content.empty()) return "（格式类错误，无文本内容）";
-  return _escape_html(v.content);
-}
-
-// `marked_href` is the marked copy's file URL already escaped for an attribute; empty when
-// there is no marked copy.
-std::string locate_cell(const Violation& v, const std::string& marked_href) {
-  if (marked_href.empty()) return "-";
-  std::string cell = "<div style=\"text-align:center;\"><a class=\"locate-btn\" href=\"" + marked_href + "\">打开标记版</a>";
-  if (!v.bookmark_name.empty())
-    cell += "<button class=\"copy-btn\" onclick=\"copyBookmark('" +
-            _escape_html(_escape_js_single_quoted(v.bookmark_name)) + "')\">复制书签</button>";
-  return cell + "</div>";
-}
-
-void write_detail_table(ReportBuilder& b, const CheckResult& result, const std::string& marked_href) {
-  b.line("<h2>检查明细</h2>");
-  if (result.violations.empty()) {
-    b.line("<div class=\"no-violation\">恭喜！全部启用的检查项均未发现格式问题。</div>");
-    return;
-  }
-  std::vector<const Violation*> rows;
-  rows.reserve(result.violations.size());
-  for (const auto& v : result.violations) rows.push_back(&v);
-  std::stable_sort(rows.begin(), rows.end(), [](const Violation* a, const Violation* b) {
-    return a->check_id != b->check_id ? a->check_id < b->check_id : a->page_number < b->page_number;
-  });
-
-  b.line("<table class=\"detail\">");
-  b.line("<colgroup>");
-  for (const auto& column : kDetailColumns) b.line(std::string("<col style=\"width:") + column.width + ";\">");
-  b.line("</colgroup>");
-  b.line("<tr>");
-  for (const auto& column : kDetailColumns) b.line(std::string("<th>") + column.header + "</th>");
-  b.line("</tr>");
-
-  int previous_check = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Violation& v = *rows[i];
-    const bool first_of_check = i == 0 || v.check_id != previous_check;
-    previous_check = v.check_id;
-    b.line(first_of_check ? "<tr id=\"check_" + std::to_string(v.check_id) + "\">" : std::string("<tr>"));
-    b.line("<td class=\"check-id\">" + std::to_string(i + 1) + "</td>");
-    b.line("<td>" + _escape_html(v.check_name) + "</td>");
-    b.line("<td class=\"page-num\">" +
-           (v.page_number > 0 ? "第" + std::to_string(v.page_number) + "页" : std::string("未定位")) + "</td>");
-    b.line("<td>" + content_cell(v) + "</td>");
-    b.line("<td>" + _escape_html(v.description) + "</td>");
-    b.line("<td>" + locate_cell(v, marked_href) + "</td>");
-    b.line("</tr>");
-  }
-  b.line("</table>");
-}
-
 }  // namespace
 
 fs::path generate_report(const CheckResult& result, const fs::path& output_dir, const fs::path& original_file_name,
@@ -267,8 +172,14 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
                     config_summary,
                     start_time,
                     LocalClock::now()};
-  // The URL goes into href attributes: a path may hold "&" or a double quote.
+  // The URLs go into href attributes: a path may hold "&" or a double quote.
   const std::string marked_href = marked_file_path ? _escape_html(_make_file_url(*marked_file_path)) : std::string();
+  // Each row links to the copy; beside the report (as a run writes it) the link is relative,
+  // which keeps tens of thousands of rows short and still opens the copy when the folder is
+  // moved.
+  std::string row_href = marked_href;
+  if (marked_file_path && same_folder(marked_file_path->parent_path(), output_dir))
+    row_href = _escape_html(relative_file_url(*marked_file_path));
 
   const fs::path target = output_dir / fs::u8path(report_file_name(original_file_name, run.now));
   AtomicFileWriter file(target, "无法写入检查报告：");
@@ -277,7 +188,7 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
   write_summary(b, run);
   write_summary_table(b, run);
   if (marked_file_path) write_marked_copy_boxes(b, *marked_file_path, marked_href);
-  write_detail_table(b, result, marked_href);
+  append_detail(b.start_line(), result, row_href, [&b] { b.flush_when_full(); });
   b.line("</body></html>");
   b.flush();
   file.commit();

@@ -4,7 +4,7 @@ as JSON on standard output:
 
   locate_links   the files the "打开标记版" links point at (decoded local paths)
   box_link       the file the marked-copy box links to
-  buttons        the bookmark name of each "复制书签" button, from its onclick attribute
+  buttons        the bookmark name of each "复制书签" button, from its data-bookmark attribute
   clicked        the name of the button that was clicked
   changes        [milliseconds after the click, button text] for each change of its text
   final_text     the button's text at the end
@@ -24,7 +24,7 @@ import sys
 import time
 import urllib.parse
 
-TIMEOUT = 60.0
+TIMEOUT = float(os.environ.get("TRV_CHROMIUM_TIMEOUT", "60"))
 
 
 class DevTools:
@@ -140,7 +140,7 @@ def main(chromium, report, profile, button_index):
                 devtools, session, "(document.querySelector('.summary a[target=_blank]') || {href: ''}).href")),
             "buttons": evaluate(devtools, session,
                                 "[...document.querySelectorAll('button.copy-btn')]"
-                                ".map(b => (b.getAttribute('onclick').match(/copyBookmark\\('(.*)'\\)/) || [])[1])"),
+                                ".map(b => b.getAttribute('data-bookmark'))"),
         }
         x, y = evaluate(devtools, session, f"""(() => {{
             const b = document.querySelectorAll('button.copy-btn')[{button_index}];

@@ -84,5 +84,66 @@ TEST(ReportInChromium, LinksOpenTheMarkedCopyAndEachButtonCopiesItsRowsBookmark)
   }
 }
 
+Violation located(int check_id, int page, const char* content, const char* keyword = "") {
+  Violation v = finding(check_id, keyword, 0, *keyword != '\0');
+  v.page_number = page;
+  v.content = T(content);
+  return v;
+}
+
+// The tools above the detail as a reader uses them: the filter by check, the search over the
+// excerpts (ignoring case), the page order, and a summary link that brings back the check
+// order. Each step lists the numbers of the rows a reader can see.
+TEST(ReportInChromium, FilterSearchAndPageOrderShowTheRightRows) {
+  TempDir dir;
+  auto chromium = find_program({"chromium", "chromium-browser", "google-chrome"});
+  auto python = find_program({"/usr/bin/python3", "python3"});
+  if (!chromium || !python) GTEST_SKIP() << "not installed: Chromium (Debian package chromium) or python3";
+
+  // In the report's order: 1 又见甲公司 (check 1, p1), 2 甲公司在此 (check 1, p3),
+  // 3 未定位段落 (check 6, not located), 4 正文字体 (check 6, p2), 5 Alpha段落 (check 15, p1).
+  CheckResult result;
+  result.violations = {located(6, 2, "正文字体"), located(1, 3, "甲公司在此", "甲公司"), located(15, 1, "Alpha段落"),
+                       located(6, 0, "未定位段落"), located(1, 1, "又见甲公司", "甲公司")};
+  const fs::path report = generate_report(result, dir.path(), dir / "标书.docx", std::nullopt, std::nullopt);
+
+  const char* actions = R"([["check","6"],["search","段落"],["check",""],["by_page",true],["search",""],
+      ["search","ALPHA"],["search","不存在的词"],["search",""],["link",6]])";
+  const auto run = run_program({python->string(), "-I", (client_scripts_dir() / "report_tools_in_chromium.py").string(),
+                                chromium->string(), report.string(), (dir / "chromium-profile").string(), actions},
+                               dir / "chromium.log");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto facts = nlohmann::json::parse(run.output.substr(run.output.find('{')));
+  EXPECT_EQ(facts["exceptions"], nlohmann::json::array());
+  EXPECT_TRUE(facts["tools_shown"].get<bool>());
+
+  using V = std::vector<int>;
+  struct Step {
+    V visible;
+    const char* count;
+    bool none_shown;
+  };
+  const Step expected[] = {
+      {{3, 4}, "显示 2 / 5 处", false},           // check 6 only
+      {{3}, "显示 1 / 5 处", false},              // and "段落" in the excerpt
+      {{3, 5}, "显示 2 / 5 处", false},           // every check
+      {{5, 3}, "显示 2 / 5 处", false},           // page order: unlocated findings last
+      {{1, 5, 4, 2, 3}, "共 5 处", false},        // page order, everything
+      {{5}, "显示 1 / 5 处", false},              // case does not matter
+      {{}, "显示 0 / 5 处", true},                // nothing matches: the reader is told
+      {{1, 5, 4, 2, 3}, "共 5 处", false},
+      {{1, 2, 3, 4, 5}, "共 5 处", false},        // the summary link goes back to the check order
+  };
+  const auto& steps = facts["steps"];
+  ASSERT_EQ(steps.size(), std::size(expected));
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i]["action"].dump());
+    EXPECT_EQ(steps[i]["visible"].get<V>(), expected[i].visible);
+    EXPECT_EQ(steps[i]["count"], expected[i].count);
+    EXPECT_EQ(steps[i]["none_shown"].get<bool>(), expected[i].none_shown);
+  }
+  EXPECT_TRUE(steps.back()["target_in_view"].get<bool>());
+}
+
 }  // namespace
 }  // namespace trv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -138,17 +139,22 @@ TEST(ReportGenerator, HeadStyleSheetAndScript) {
       ".locate-btn", ".locate-btn:hover", ".copy-btn", ".copy-btn:hover", ".tip-box", ".tip-box strong",
       ".page-num", ".check-id", "table.summary-stat", "table.summary-stat th", "table.summary-stat td", ".pass",
       ".fail", ".no-violation", ".best-view"};
-  EXPECT_EQ(selectors, expected);
+  ASSERT_GE(selectors.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(selectors.begin(), selectors.begin() + static_cast<long>(expected.size())),
+            expected);
   EXPECT_TRUE(r.has_line("@page { size: A4 landscape; margin: 1cm; }"));
   EXPECT_TRUE(r.has_line("body { font-family: \"Microsoft YaHei\", \"宋体\", sans-serif; margin: 20px; "
                          "background: #EBF3FB; color: #2D3748; }"));
   EXPECT_TRUE(r.has_line(".copy-btn { display: inline-block; background: #2C3E50; color: white; padding: 4px 10px; "
                          "border-radius: 4px; text-decoration: none; font-size: 12px; margin: 2px; cursor: pointer; "
                          "border: none; }"));
+  // The rows are laid out only near the screen, and printing lays them all out.
+  EXPECT_TRUE(r.has_line(".rows { content-visibility: auto; }"));
+  EXPECT_TRUE(r.contains("@media print {"));
 
   const auto script = std::find(r.lines.begin(), r.lines.end(), "<script>");
   ASSERT_NE(script, r.lines.end());
-  EXPECT_EQ(*(script + 1), "function copyBookmark(name) {");
+  EXPECT_NE(std::find(script, r.lines.end(), "function copyBookmark(name, button) {"), r.lines.end());
   EXPECT_TRUE(r.contains("document.execCommand('copy');"));
   EXPECT_TRUE(r.contains("'已复制'"));
   EXPECT_TRUE(r.contains(", 1500);"));
@@ -157,9 +163,58 @@ TEST(ReportGenerator, HeadStyleSheetAndScript) {
   ASSERT_NE(body, r.lines.end());
   EXPECT_EQ(*(body + 1), "<body>");
   EXPECT_EQ(*(body + 2), "<h1>Trelvane - 暗标格式检查报告</h1>");
-  EXPECT_EQ(*(body + 3),
-            "<div class=\"best-view\">💡 <strong>最佳查看方式：</strong>推荐用浏览器（Chrome/Edge/360）打开本报告查看明细；"
-            "如需在Word中查看，请将Word页面切换为<strong>横向布局</strong>（布局→纸张方向→横向）。</div>");
+  // The bulb is the page's own drawing: no emoji that shows as a box without a colour emoji font.
+  const std::string tip = *(body + 3);
+  EXPECT_EQ(tip.rfind("<div class=\"best-view\"><svg class=\"icon\"", 0), 0u) << tip;
+  EXPECT_NE(tip.find("</svg><strong>最佳查看方式：</strong>推荐用浏览器（Chrome/Edge/360）打开本报告查看明细；"
+                     "如需在Word中查看，请将Word页面切换为<strong>横向布局</strong>（布局→纸张方向→横向）。</div>"),
+            std::string::npos)
+      << tip;
+  EXPECT_FALSE(r.contains("💡"));
+}
+
+// A row of the detail as written: the attributes of its tr and the content of each cell with
+// the cell's class.
+struct DetailRow {
+  std::string attributes;
+  std::vector<std::string> cells;
+  std::vector<std::string> classes;
+  std::string block_check;  // data-check of the block that holds it
+};
+
+std::vector<DetailRow> detail_rows(const Report& r) {
+  static const std::regex kRow(R"(<tr( [^>]*)?>(.*)</tr>)");
+  static const std::regex kCell(R"(<td(?: class="([^"]*)")?>(.*?)</td>)");
+  static const std::regex kBlock(
+      R"(<div class="rows" data-check="(\d+)" data-rows="\d+" style="--h:\d+px;contain-intrinsic-size:auto \d+px;"><noscript>)");
+  std::vector<DetailRow> rows;
+  bool inside = false;
+  std::string block;
+  for (const auto& line : r.lines) {
+    if (line.rfind("<div id=\"trv-by-check\"", 0) == 0) inside = true;
+    if (!inside) continue;
+    std::smatch m;
+    if (std::regex_search(line, m, kBlock)) block = m[1];
+    const auto tr = line.find("<tr");
+    if (tr == std::string::npos || !std::regex_match(line.begin() + static_cast<long>(tr), line.end(), m, kRow))
+      continue;
+    DetailRow row;
+    row.attributes = m[1];
+    row.block_check = block;
+    const std::string cells = m[2];
+    for (std::sregex_iterator it(cells.begin(), cells.end(), kCell), end; it != end; ++it) {
+      row.classes.push_back((*it)[1]);
+      row.cells.push_back((*it)[2]);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> column(const std::vector<DetailRow>& rows, std::size_t index) {
+  std::vector<std::string> out;
+  for (const auto& row : rows) out.push_back(index < row.cells.size() ? row.cells[index] : "<missing>");
+  return out;
 }
 
 TEST(ReportGenerator, RowsSortedByCheckAndPageWithOneAnchorPerCheck) {
@@ -183,42 +238,26 @@ TEST(ReportGenerator, RowsSortedByCheckAndPageWithOneAnchorPerCheck) {
                      "</td></tr>");
   EXPECT_TRUE(r.has_line("<tr><td>触发报警总数</td><td style=\"color:#D32F2F;font-weight:bold;\">5 处</td></tr>"));
 
-  const auto detail = std::find(r.lines.begin(), r.lines.end(), "<table class=\"detail\">");
-  ASSERT_NE(detail, r.lines.end());
-  std::vector<std::string> detail_lines(detail, r.lines.end());
-  auto starting = [&](const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& line : detail_lines)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-  };
-  EXPECT_EQ(starting("<tr"), (std::vector<std::string>{"<tr>", "<tr id=\"check_1\">", "<tr id=\"check_6\">", "<tr>",
-                                                      "<tr>", "<tr>"}));
-  EXPECT_EQ(starting("<td class=\"check-id\">"),
-            (std::vector<std::string>{"<td class=\"check-id\">1</td>", "<td class=\"check-id\">2</td>",
-                                      "<td class=\"check-id\">3</td>", "<td class=\"check-id\">4</td>",
-                                      "<td class=\"check-id\">5</td>"}));
-  EXPECT_EQ(starting("<td class=\"page-num\">"),
-            (std::vector<std::string>{"<td class=\"page-num\">第3页</td>", "<td class=\"page-num\">未定位</td>",
-                                      "<td class=\"page-num\">第2页</td>", "<td class=\"page-num\">第5页</td>",
-                                      "<td class=\"page-num\">第5页</td>"}));
-  std::vector<std::string> descriptions;
-  for (const char* d : {"敏感词", "未定位的", "第2页", "第一个第5页", "第二个第5页"})
-    descriptions.push_back(std::string("<td>") + d + "</td>");
-  std::vector<std::string> found;
-  for (const auto& line : detail_lines)
-    if (std::find(descriptions.begin(), descriptions.end(), line) != descriptions.end()) found.push_back(line);
-  EXPECT_EQ(found, descriptions);
+  const auto detail = detail_rows(r);
+  ASSERT_EQ(detail.size(), 5u);
+  std::vector<std::string> attributes;
+  for (const auto& row : detail) attributes.push_back(row.attributes);
+  EXPECT_EQ(attributes, (std::vector<std::string>{" id=\"check_1\"", " id=\"check_6\"", "", "", ""}));
+  EXPECT_EQ(column(detail, 0), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(column(detail, 1), (std::vector<std::string>{"敏感词检查", "中文标题及正文字体检查", "中文标题及正文字体检查",
+                                                         "中文标题及正文字体检查", "中文标题及正文字体检查"}));
+  EXPECT_EQ(column(detail, 2), (std::vector<std::string>{"第3页", "未定位", "第2页", "第5页", "第5页"}));
+  EXPECT_EQ(column(detail, 4), (std::vector<std::string>{"敏感词", "未定位的", "第2页", "第一个第5页", "第二个第5页"}));
+  EXPECT_EQ(detail[0].classes,
+            (std::vector<std::string>{"check-id", "", "page-num", "", "", ""}));
 
-  // Header and columns, each on a line of its own.
-  const std::vector<std::string> head(detail_lines.begin(), detail_lines.begin() + 17);
-  EXPECT_EQ(head, (std::vector<std::string>{
-                      "<table class=\"detail\">", "<colgroup>", "<col style=\"width:45px;\">",
-                      "<col style=\"width:100px;\">", "<col style=\"width:60px;\">", "<col style=\"width:30%;\">",
-                      "<col style=\"width:30%;\">", "<col style=\"width:150px;\">", "</colgroup>", "<tr>",
-                      "<th>序号</th>", "<th>检查项</th>", "<th>页码</th>", "<th>触发报警内容</th>", "<th>报警描述</th>",
-                      "<th>定位操作</th>", "</tr>"}));
-  EXPECT_EQ(detail_lines[detail_lines.size() - 2], "</table>");
+  // One header row with the six columns, above the rows.
+  EXPECT_EQ(r.lines_starting("<table class=\"detail detail-head\">"),
+            (std::vector<std::string>{"<table class=\"detail detail-head\"><colgroup><col style=\"width:45px;\">"
+                                      "<col style=\"width:100px;\"><col style=\"width:60px;\"><col style=\"width:30%;\">"
+                                      "<col style=\"width:30%;\"><col style=\"width:150px;\"></colgroup>"}));
+  EXPECT_TRUE(r.has_line("<tr><th>序号</th><th>检查项</th><th>页码</th><th>触发报警内容</th><th>报警描述</th>"
+                         "<th>定位操作</th></tr>"));
   EXPECT_FALSE(r.contains("no-violation\">"));
 }
 
@@ -230,12 +269,57 @@ TEST(ReportGenerator, EqualKeysKeepTheEngineOrderInLongLists) {
     const int page = i % 3 == 0 ? 2 : 1;
     const std::string description = "第" + std::to_string(i) + "条";
     result.violations.push_back(finding(8, page, "", description.c_str()));
-    (page == 1 ? expected_page1 : expected_page2).push_back("<td>" + description + "</td>");
+    (page == 1 ? expected_page1 : expected_page2).push_back(description);
   }
   const Report r = write(dir, result);
   std::vector<std::string> expected = expected_page1;
   expected.insert(expected.end(), expected_page2.begin(), expected_page2.end());
-  EXPECT_EQ(r.lines_starting("<td>第"), expected);
+  EXPECT_EQ(column(detail_rows(r), 4), expected);
+}
+
+// Thousands of rows stand in blocks of one check each, every finding on its own row even when
+// the excerpts are the same, with the tools to filter them above.
+TEST(ReportGenerator, LargeDetailInBlocksOfOneCheckWithEveryFindingListed) {
+  TempDir dir;
+  CheckResult result;
+  for (int i = 0; i < 250; ++i) result.violations.push_back(finding(6, 1 + i / 40, "同一段文字", "字体不符"));
+  for (int i = 0; i < 3; ++i) result.violations.push_back(finding(1, 2, "甲公司", "含敏感词", "甲公司", true));
+  const Report r = write(dir, result);
+
+  const auto rows = detail_rows(r);
+  ASSERT_EQ(rows.size(), 253u);
+  std::map<std::string, int> per_check;
+  for (const auto& row : rows) ++per_check[row.block_check];
+  EXPECT_EQ(per_check, (std::map<std::string, int>{{"1", 3}, {"6", 250}}));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].cells[0], std::to_string(i + 1));
+    EXPECT_EQ(rows[i].block_check, i < 3 ? "1" : "6");
+  }
+  const auto contents = column(rows, 3);
+  EXPECT_EQ(std::count(contents.begin(), contents.end(), "同一段文字"), 250);
+  // Blocks: one of check 1, then 100 + 100 + 50 rows of check 6, each telling its count.
+  std::vector<std::string> blocks;
+  for (const auto& line : r.lines_starting("<div class=\"rows\" data-check=\""))
+    blocks.push_back(line.substr(0, line.find(" style=")));
+  EXPECT_EQ(blocks, (std::vector<std::string>{"<div class=\"rows\" data-check=\"1\" data-rows=\"3\"",
+                                              "<div class=\"rows\" data-check=\"6\" data-rows=\"100\"",
+                                              "<div class=\"rows\" data-check=\"6\" data-rows=\"100\"",
+                                              "<div class=\"rows\" data-check=\"6\" data-rows=\"50\""}));
+
+  // The filter offers the summary's names of the checks with findings; the tools stay hidden
+  // until the page's script wires them.
+  const auto tools = r.lines_starting("<div class=\"tools\"");
+  ASSERT_EQ(tools.size(), 1u);
+  EXPECT_EQ(tools[0], "<div class=\"tools\" id=\"trv-tools\" hidden>");
+  EXPECT_TRUE(r.has_line("<label>检查项 <select id=\"trv-check\" autocomplete=\"off\"><option value=\"\">全部检查项</option>"
+                         "<option value=\"1\">敏感词检查（3处）</option><option value=\"6\">中文标题及正文字体检查（250处）"
+                         "</option></select></label>"));
+  EXPECT_TRUE(r.contains("id=\"trv-search\""));
+  EXPECT_TRUE(r.contains("> 按页码查看</label>"));
+  EXPECT_TRUE(r.contains("<span class=\"count\" id=\"trv-count\">共 253 处</span>"));
+  // No row carries a script, and a page number is plain text that links nowhere.
+  EXPECT_FALSE(r.contains("onclick"));
+  for (const auto& page : column(rows, 2)) EXPECT_EQ(page.find('<'), std::string::npos) << page;
 }
 
 TEST(ReportGenerator, SummaryTableShowsOnlyTheEnabledChecks) {
@@ -278,13 +362,16 @@ TEST(ReportGenerator, ContentCellRulesAndEscaping) {
   };
   const Report r = write(dir, result);
   const std::string span = "<span class=\"text-violation\">";
-  EXPECT_TRUE(r.has_line("<td>" + span + "甲公司</span>、" + span + "甲公司</span>和" + span + "甲公司</span></td>"));
-  EXPECT_TRUE(r.has_line("<td>本文不含该词</td>"));
-  EXPECT_TRUE(r.has_line("<td>" + span + "红色文字</span></td>"));
-  EXPECT_TRUE(r.has_line("<td>（格式类错误，无文本内容）</td>"));
-  EXPECT_TRUE(r.has_line("<td>段落&lt;内容&gt;</td>"));
-  EXPECT_TRUE(r.has_line("<td>a&lt;b&gt; &amp; &quot;c&quot; it's</td>"));
-  EXPECT_TRUE(r.has_line("<td>使用了&quot;&lt;&quot; &amp; '&gt;'</td>"));
+  const auto rows = detail_rows(r);
+  EXPECT_EQ(column(rows, 3), (std::vector<std::string>{
+                                 span + "甲公司</span>、" + span + "甲公司</span>和" + span + "甲公司</span>",
+                                 "本文不含该词",
+                                 span + "红色文字</span>",
+                                 "a&lt;b&gt; &amp; &quot;c&quot; it's",
+                                 "（格式类错误，无文本内容）",
+                                 "段落&lt;内容&gt;",
+                             }));
+  EXPECT_EQ(column(rows, 4)[3], "使用了&quot;&lt;&quot; &amp; '&gt;'");
   EXPECT_FALSE(r.contains("<b>"));
 }
 
@@ -298,11 +385,11 @@ TEST(ReportGenerator, LocateCellAndBoxesFollowTheMarkedCopy) {
   {  // no marked copy
     TempDir dir;
     const Report r = write(dir, result);
-    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "<td>-</td>"), 2);
+    EXPECT_EQ(column(detail_rows(r), 5), (std::vector<std::string>{"-", "-"}));
     EXPECT_FALSE(r.contains("tip-box\">"));
     EXPECT_FALSE(r.contains("locate-btn\" href"));
   }
-  {  // marked copy; a path may hold characters that would end the attribute
+  {  // marked copy in another folder; a path may hold characters that would end the attribute
     TempDir dir;
     const fs::path marked = dir / "检查报告/R&D \"终稿\"_标记版.docx";
     const Report r = write(dir, result, ReportArgs().with_marked(marked));
@@ -312,10 +399,12 @@ TEST(ReportGenerator, LocateCellAndBoxesFollowTheMarkedCopy) {
     const std::string href = report::_escape_html(url);
     EXPECT_NE(href.find("R&amp;D &quot;终稿&quot;_标记版.docx"), std::string::npos);
 
-    const std::string link = "<div style=\"text-align:center;\"><a class=\"locate-btn\" href=\"" + href + "\">打开标记版</a>";
-    EXPECT_TRUE(r.has_line("<td>" + link +
-                           "<button class=\"copy-btn\" onclick=\"copyBookmark('_TRV_001')\">复制书签</button></div></td>"));
-    EXPECT_TRUE(r.has_line("<td>" + link + "</div></td>"));
+    const std::string link = "<a class=\"locate-btn\" href=\"" + href + "\">打开标记版</a>";
+    const auto rows = detail_rows(r);
+    EXPECT_EQ(column(rows, 5),
+              (std::vector<std::string>{link + "<button class=\"copy-btn\" data-bookmark=\"_TRV_001\">复制书签</button>",
+                                        link}));
+    EXPECT_EQ(rows[0].classes[5], "loc");
 
     const std::vector<std::string> tip = {
         "<div class=\"tip-box\">",
@@ -340,14 +429,20 @@ TEST(ReportGenerator, LocateCellAndBoxesFollowTheMarkedCopy) {
     EXPECT_EQ(*(at - 1), "</table>");
     EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(tip.size())), tip);
   }
+  {  // marked copy beside the report, as a run writes it: the rows link to it relatively
+    TempDir dir;
+    const Report r = write(dir, result, ReportArgs().with_marked(dir / "标书 #2_标记版.docx"));
+    EXPECT_EQ(column(detail_rows(r), 5)[1], "<a class=\"locate-btn\" href=\"./标书 %232_标记版.docx\">打开标记版</a>");
+    EXPECT_TRUE(r.contains("<a href=\"" + report::_make_file_url(dir / "标书 #2_标记版.docx") + "\" target=\"_blank\">"));
+  }
 }
 
-TEST(ReportGenerator, BookmarkNameIsEscapedForTheScriptAndTheAttribute) {
+TEST(ReportGenerator, BookmarkNameIsEscapedForTheAttribute) {
   TempDir dir;
   CheckResult result;
   result.violations = {finding(1, 1, "甲", "含敏感词", "甲", true, "a'b\"&")};
   const Report r = write(dir, result, ReportArgs().with_marked(dir / "a_标记版.docx"));
-  EXPECT_TRUE(r.contains("onclick=\"copyBookmark('a\\'b&quot;&amp;')\""));
+  EXPECT_TRUE(r.contains("data-bookmark=\"a'b&quot;&amp;\""));
 }
 
 TEST(ReportGenerator, TimeRows) {
