@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
   try {
     options.config = args->config ? trv::load_config_strict(fs::u8path(*args->config)) : trv::load_config();
   } catch (const std::exception& e) {
-    std::cerr << "无法读取设置文件：" << e.what() << "\n";
+    // The message names the file and the reason; nothing is checked.
+    std::cerr << e.what() << "，未进行检查。\n";
     return 2;
   }
   options.output_dir = args->out;
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     const fs::path file = fs::u8path(given);
     const std::string name = file.filename().u8string();
     trv::DocumentHooks hooks;
+    hooks.failure = [](const std::string&) {};  // the outcome's own line is printed below, once
     hooks.status = [&](const std::string& text) { progress.show(text); };
     hooks.locate_progress = [&](int done, int total, const std::string& message) {
       progress.show(message + "：" + name);
@@ -172,7 +174,9 @@ int main(int argc, char** argv) {
     any_failed |= !outcome.ok;
     any_findings |= outcome.ok && !outcome.result.violations.empty();
     if (args->json) all.push_back(to_json(given, outcome));
-    else std::cout << outcome.status_line << std::endl;
+    // A failure goes to standard error only, so that it is printed once.
+    if (!outcome.ok) std::cerr << outcome.status_line << std::endl;
+    else if (!args->json) std::cout << outcome.status_line << std::endl;
   }
   if (args->json) std::cout << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   return any_failed ? 2 : any_findings ? 1 : 0;

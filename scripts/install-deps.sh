@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the window
   tcl8.6-dev tk8.6-dev tkdnd fonts-noto-cjk fonts-arphic-uming
+  # the status line's marks (✓ ✗), which the CJK fonts do not draw
+  fonts-dejavu-core
   # tests with real clients: a display, an office suite, python-docx, a browser, a Windows cross compiler
   xvfb xauth libreoffice-writer-nogui python3-docx chromium g++-mingw-w64-x86-64-posix
   zip unzip

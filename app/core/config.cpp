@@ -1,5 +1,7 @@
 #include "app/core/config.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -16,6 +18,7 @@
 #endif
 
 #include "docx/error.h"
+#include "docx/text.h"
 #include "output/atomic_file.h"
 
 namespace trv {
@@ -199,11 +202,20 @@ CheckConfig config_from_json(const json& root, const fs::path& path) {
   return config;
 }
 
+// The reason a file could not be opened, in words the user reads.
+std::string open_failure_reason(int error) {
+  switch (error) {
+    case ENOENT: return "文件不存在";
+    case EACCES: case EPERM: return "没有读取权限";
+    default: return std::generic_category().message(error);
+  }
+}
+
 std::string read_config_file(const fs::path& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw Error("无法读取配置文件：" + path.u8string(), "这是一个文件夹");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("无法读取配置文件：" + path.u8string(), std::generic_category().message(errno));
+  if (!in) throw Error("无法读取配置文件：" + path.u8string(), open_failure_reason(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw Error("无法读取配置文件：" + path.u8string(), std::generic_category().message(errno));
   return bytes;
@@ -272,8 +284,16 @@ CheckConfig load_config_strict(const fs::path& path) {
   json root;
   try {
     root = json::parse(bytes);
-  } catch (const json::exception& e) {
-    throw Error("配置文件不是有效的 JSON：" + path.u8string(), e.what());
+  } catch (const json::parse_error& e) {
+    // Where the text goes wrong, as a line and column the user can find in an editor.
+    const std::string_view before(bytes.data(), std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, bytes.size()));
+    const std::size_t newline = before.rfind('\n');
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const auto column = 1 + utf8_length(newline == std::string_view::npos ? before : before.substr(newline + 1));
+    throw Error("配置文件不是有效的 JSON：" + path.u8string(),
+                "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 个字符附近有误");
+  } catch (const json::exception&) {
+    throw Error("配置文件不是有效的 JSON：" + path.u8string(), "无法解析");
   }
   return config_from_json(root, path);
 }

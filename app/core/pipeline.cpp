@@ -52,6 +52,21 @@ class ConvertedCopy {
   fs::path path_;
 };
 
+// A folder, a missing file or a name without extension is said plainly, before any reader
+// gives a less helpful message.
+void check_is_document(const fs::path& file) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) throw Error("这是一个文件夹，不是文档；请选择 .docx、.doc 或 .wps 文件");
+  if (!fs::exists(file, ec)) throw Error("找不到文件：" + file.u8string());
+  if (file.extension().empty())
+    throw office::ConversionError("不支持的文件格式：文件名没有扩展名，请选择 .docx、.doc 或 .wps 文件");
+}
+
+void report_failure(const DocumentHooks& hooks, const std::string& line) {
+  if (hooks.failure) hooks.failure(line);
+  else std::cerr << line << std::endl;
+}
+
 }  // namespace
 
 DocumentOutcome process_document(const fs::path& file, const RunOptions& options, const DocumentHooks& hooks,
@@ -79,6 +94,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
   ConvertedCopy converted(file);
   try {
     phase(0.1);
+    check_is_document(file);
     converted.set(office::convert_to_docx(file));
     const fs::path& docx_path = converted.path();
     if (stop_requested()) return outcome;
@@ -141,17 +157,17 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     outcome.conversion_failed = true;
     outcome.error = e.what();
     outcome.status_line = "✗ " + name + " 转换失败：" + outcome.error;
-    std::cerr << "[转换失败] " << file.u8string() << "：" << outcome.error << std::endl;
+    report_failure(hooks, "[转换失败] " + file.u8string() + "：" + outcome.error);
   } catch (const std::exception& e) {
     outcome.ok = false;
     outcome.error = e.what();
     outcome.status_line = "✗ " + name + " 检查出错：" + outcome.error;
-    std::cerr << "[检查出错] " << file.u8string() << "：" << outcome.error << std::endl;
+    report_failure(hooks, "[检查出错] " + file.u8string() + "：" + outcome.error);
   } catch (...) {
     outcome.ok = false;
     outcome.error = "未知错误";
     outcome.status_line = "✗ " + name + " 检查出错：" + outcome.error;
-    std::cerr << "[检查出错] " << file.u8string() << "：" << outcome.error << std::endl;
+    report_failure(hooks, "[检查出错] " + file.u8string() + "：" + outcome.error);
   }
   return outcome;
 }

@@ -34,6 +34,9 @@ struct DocumentHooks {
   std::function<void(int, int, const std::string&)> locate_progress;
   // Character sweep progress: body paragraphs done, body paragraphs in all.
   std::function<void(int, int)> check_progress;
+  // The failure's line for the error log ("[检查出错] {path}：{error}"); written to standard
+  // error when empty. A caller that shows the outcome's status line itself passes a no-op.
+  std::function<void(const std::string&)> failure;
 };
 
 struct DocumentOutcome {
@@ -55,7 +58,8 @@ std::filesystem::path report_folder_for(const std::filesystem::path& file, const
 
 // Takes one file through the whole pipeline. `index` (from 0) and `count` number the file in
 // its run for the status texts. Never throws: a failure is recorded in the outcome, its text
-// goes to standard error, and nothing is left behind but what was completely written.
+// goes to hooks.failure (standard error), and nothing is left behind but what was completely
+// written.
 DocumentOutcome process_document(const std::filesystem::path& file, const RunOptions& options,
                                  const DocumentHooks& hooks, int index, int count);
 

@@ -33,7 +33,7 @@ const FixedRow kFixedRows[] = {
 }  // namespace
 
 void CheckerApp::_build_check_items() {
-  const std::string panel = ".main.checks.panel";
+  const std::string& panel = check_panel;
   const std::string update = _command("update_check_states", [this] { _update_check_states(); });
 
   // Row 0: check 1 with the sensitive-word field across both columns.

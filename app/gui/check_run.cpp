@@ -3,6 +3,7 @@
 // posts to the main thread, the stop button and the closing dialog.
 #include <tk.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <iostream>
@@ -122,6 +123,10 @@ void CheckerApp::_start_check() {
     _show_message("warning", "提示", "请至少勾选一项检查。");
     return;
   }
+  if (const auto refusal = _unreadable_value("开始检查")) {
+    _show_message("warning", "提示", *refusal);
+    return;
+  }
 
   // The list as it was when the button was pressed: the window stays live while the
   // paragraphs are counted and the questions are open.
@@ -152,7 +157,7 @@ void CheckerApp::_start_check() {
   _force_estimate = false;
   const auto count = _wait_for_count(paragraphs);
   if (!count) return;  // the window was closed meanwhile
-  if (*count > kLargeRunParagraphs) _force_estimate = _ask_page_mode(*count);
+  if (*count > kLargeRunParagraphs) _force_estimate = _ask_page_mode(*count, files);
   if (!Tk_MainWindow(interp.get())) return;
 
   if (var_gen_marked.get()) {
@@ -193,22 +198,28 @@ std::optional<long long> CheckerApp::_wait_for_count(std::future<long long>& par
   return paragraphs.get();
 }
 
-bool CheckerApp::_ask_page_mode(long long paragraphs) {
+bool CheckerApp::_ask_page_mode(long long paragraphs, const std::vector<std::string>& files) {
+  // With one way of finding the pages on this machine there is nothing to choose.
+  if (page_modes.size() < 2) return page_modes.empty() || page_modes.front().fast;
   const std::string dialog = ".page_mode";
   interp.try_call({"destroy", dialog});
   // Placed before it is first shown, from the main window's place and size.
-  const long long x = winfo(interp, "x", root) + floor_div(winfo(interp, "width", root) - 480, 2);
+  const long long width = std::max<long long>(520, 260 * static_cast<long long>(page_modes.size()));
+  const long long x = winfo(interp, "x", root) + floor_div(winfo(interp, "width", root) - (width - 40), 2);
   const long long y = winfo(interp, "y", root) + floor_div(winfo(interp, "height", root) - 220, 2) - 30;
   interp.set_var("::trv::page_mode_fast", TclObj("1"));  // closing the window means the fast mode
   interp.call({"toplevel", dialog});
   interp.call({"wm", "title", dialog, "大文件页码定位"});
-  interp.call({"wm", "geometry", dialog, "520x280+" + std::to_string(x) + "+" + std::to_string(y)});
+  interp.call({"wm", "geometry", dialog,
+               std::to_string(width) + "x280+" + std::to_string(x) + "+" + std::to_string(y)});
   interp.call({"wm", "resizable", dialog, "0", "0"});
   interp.call({"wm", "transient", dialog, root});
 
+  std::vector<std::string> names;
+  for (const auto& path : files) names.push_back(file_name(path));
   const std::string family = font_family(interp);
-  interp.call({"label", dialog + ".text", "-text", "本次文档约 " + std::to_string(paragraphs) + " 段，属于大文件。",
-               "-font", TclObj::list({family, "11"}), "-pady", "10"});
+  interp.call({"label", dialog + ".text", "-text", large_run_text(names, paragraphs), "-font",
+               TclObj::list({family, "11"}), "-pady", "10", "-wraplength", std::to_string(width - 40)});
   interp.call({"pack", dialog + ".text"});
   interp.call({"label", dialog + ".question", "-text", "请选择页码定位方式：", "-font", TclObj::list({family, "10"}),
                "-pady", "5"});
@@ -217,26 +228,15 @@ bool CheckerApp::_ask_page_mode(long long paragraphs) {
   interp.call({"frame", buttons});
   interp.call({"pack", buttons, "-pady", "15"});
 
-  struct Choice {
-    const char* name;
-    const char* text;
-    const char* colour;
-    const char* command;
-  };
-  const Choice kChoices[] = {
-      {"fast", "⚡ 快速模式\n几秒钟完成\n页码可能偏差1-3页", "#4CAF50",
-       "set ::trv::page_mode_fast 1; destroy .page_mode"},
-      {"exact", "🎯 精确模式\n逐段调Word\n约5-10分钟，页码准确", "#2196F3",
-       "set ::trv::page_mode_fast 0; destroy .page_mode"},
-  };
-  for (const auto& c : kChoices) {
-    const std::string button = buttons + "." + c.name;
-    interp.call({"button", button, "-text", c.text, "-background", c.colour, "-foreground", "white", "-font",
-                 TclObj::list({family, "10", "bold"}), "-width", "20", "-height", "4", "-relief", "flat",
-                 "-cursor", "hand2", "-command", c.command});
+  for (const auto& choice : page_modes) {
+    const std::string button = buttons + "." + choice.name;
+    const std::string command = std::string("set ::trv::page_mode_fast ") + (choice.fast ? "1" : "0") +
+                                "; destroy " + dialog;
+    interp.call({"button", button, "-text", choice.text, "-background", choice.colour, "-foreground", "white",
+                 "-font", TclObj::list({family, "10", "bold"}), "-width", "20", "-height", "4", "-relief", "flat",
+                 "-cursor", "hand2", "-command", command});
     interp.call({"pack", button, "-side", "left", "-padx", "10"});
   }
-
 
   // X grants a grab only to a viewable window: taken as soon as the dialog is mapped.
   interp.call({"bind", dialog, "<Map>", "if {\"%W\" eq \".page_mode\"} {catch {grab set .page_mode}}"});
@@ -280,7 +280,7 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
     _first_report_dir.reset();
     _global_start_time = start;
   });
-  int successes = 0;
+  RunSummary summary;
   std::optional<fs::path> first_report_dir;
   const int n = static_cast<int>(files.size());
   try {
@@ -308,8 +308,17 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
       };
       const DocumentOutcome outcome = process_document(file, options, hooks, i, n);
       if (outcome.ok) {
-        ++successes;
-        if (!first_report_dir && outcome.report) first_report_dir = outcome.report->parent_path();
+        ++summary.successes;
+        if (outcome.report) {
+          const fs::path folder = outcome.report->parent_path();
+          if (!first_report_dir) first_report_dir = folder;
+          const std::string text = folder.u8string();
+          if (std::find(summary.report_folders.begin(), summary.report_folders.end(), text) ==
+              summary.report_folders.end())
+            summary.report_folders.push_back(text);
+        }
+      } else if (!outcome.stopped) {
+        summary.failures.emplace_back(name, (outcome.conversion_failed ? "转换失败：" : "") + outcome.error);
       }
       // A file abandoned after a stop says nothing: the next step says the run has stopped.
       if (!outcome.stopped) _update_status(outcome.status_line);
@@ -319,11 +328,15 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
     // Only a failure outside the pipeline (out of memory) gets here; the run still closes.
     std::cerr << "[检查出错] " << e.what() << std::endl;
   }
+  std::error_code ec;
+  if (!options.output_dir.empty() && !fs::is_directory(fs::u8path(options.output_dir), ec))
+    summary.missing_output_dir = options.output_dir;
   is_running = false;
-  events_->post([this, successes, first_report_dir] {
-    report_generated = successes > 0;
-    success_count = successes;
+  events_->post([this, summary = std::move(summary), first_report_dir] {
+    report_generated = summary.successes > 0;
+    success_count = summary.successes;
     _first_report_dir = first_report_dir;
+    last_run_ = summary;
     _on_check_complete();
   });
 }
@@ -340,7 +353,7 @@ void CheckerApp::_on_check_complete() {
     status_var.set("就绪");
     return;
   }
-  _show_message("info", "检查完成", completion_text(report_generated, success_count));
+  _show_message(last_run_.failures.empty() ? "info" : "warning", "检查完成", completion_text(last_run_));
   if (_first_report_dir) _open_folder(*_first_report_dir);
   status_var.set("检查完成");
 }

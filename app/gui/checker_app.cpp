@@ -3,9 +3,13 @@
 #include "app/gui/constants.h"
 #include "app/gui/drag_drop.h"
 #include "app/gui/edit_menu.h"
+#include "app/gui/file_chooser.h"
 #include "app/gui/icons.h"
+#include "app/gui/scrolled_panel.h"
+#include "app/gui/window_size.h"
 #include "app/gui/styles.h"
 #include "engine/check_model.h"
+#include "office/office_platform.h"
 
 namespace trv::gui {
 
@@ -15,14 +19,17 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   // otherwise map the half-built window.
   interp.call({"wm", "withdraw", root});
   interp.call({"wm", "title", root, APP_TITLE});
-  interp.call({"wm", "geometry", root, "1100x850"});
-  interp.call({"wm", "minsize", root, "1060", "800"});
+  const WindowSize size = main_window_size(std::stoi(interp.call({"winfo", "screenwidth", root})),
+                                           std::stoi(interp.call({"winfo", "screenheight", root})));
+  interp.call({"wm", "geometry", root, std::to_string(size.width) + "x" + std::to_string(size.height)});
+  interp.call({"wm", "minsize", root, TclObj::from_int(size.min_width), TclObj::from_int(size.min_height)});
   interp.call({root, "configure", "-background", COLOR_BG});
   _set_window_icon();
 
   setup_fonts(interp);
   use_chinese_messages(interp);
   setup_styles(interp);
+  mend_tk_file_dialog(interp);
 
   output_dir = TkVar(interp, "::trv::output_dir", "");
   for (int n = 1; n <= kCheckCount; ++n) {
@@ -48,6 +55,7 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   var_gen_marked = TkBoolVar(interp, "::trv::var_gen_marked", true);
   status_var = TkVar(interp, "::trv::status_var", "就绪");
 
+  page_modes = page_mode_choices(office::is_windows());
   _load_bulb_icon();
   _build_ui();
   events_ = std::make_unique<MainThreadQueue>();
@@ -191,12 +199,11 @@ void CheckerApp::_build_checks_section(const std::string& main) {
   interp.call({"pack", top + ".none", "-side", "left", "-padx", "8"});
   interp.call({"pack", top + ".count", "-side", "left"});
 
-  const std::string panel = section + ".panel";
-  interp.call({"frame", panel, "-background", COLOR_CARD});
-  interp.call({"pack", panel, "-fill", "x"});
-  interp.call({"grid", "columnconfigure", panel, "0", "-weight", "1", "-uniform", "columns"});
-  interp.call({"grid", "columnconfigure", panel, "1", "-weight", "1", "-uniform", "columns"});
+  check_panel = make_scrolled_panel(interp, section, COLOR_CARD);
+  interp.call({"grid", "columnconfigure", check_panel, "0", "-weight", "1", "-uniform", "columns"});
+  interp.call({"grid", "columnconfigure", check_panel, "1", "-weight", "1", "-uniform", "columns"});
   _build_check_items();
+  scroll_with_wheel(interp, check_panel);
 }
 
 void CheckerApp::_build_output_section(const std::string& main) {

@@ -19,6 +19,8 @@
 
 #include "app/core/pipeline.h"
 #include "app/gui/main_thread_queue.h"
+#include "app/gui/page_modes.h"
+#include "app/gui/run_progress.h"
 #include "app/gui/tcl.h"
 #include "app/gui/tk_var.h"
 #include "engine/check_model.h"
@@ -70,7 +72,8 @@ class CheckerApp {
   // The Tk image made from bulb_icon.png, when it could be loaded.
   std::optional<std::string> bulb_icon;
 
-  // Widget paths.
+  // Widget paths. check_panel holds the rows of the checks; it scrolls inside section 2.
+  std::string check_panel;
   std::string file_listbox, output_dir_entry, sensitive_text, progress, start_btn, stop_btn;
   // The bottom bar's buttons "保存当前配置", "加载默认配置" and "关于".
   std::string save_config_btn, load_config_btn, about_btn;
@@ -104,6 +107,10 @@ class CheckerApp {
 
   // Options mapping: widgets to a record and back, and the two configuration buttons.
   CheckConfig _collect_config();
+  // The refusal naming the first typed number of an enabled check that cannot be read (a
+  // margin "abc3.0", line spacing points "磅"), ending "请改正后再{action}。"; std::nullopt
+  // when every one can be read. Values applied from the settings file always can.
+  std::optional<std::string> _unreadable_value(const std::string& action);
   void _apply_config(const CheckConfig& config);
   void _save_current_config();
   void _load_default_config();
@@ -114,8 +121,11 @@ class CheckerApp {
   // Runs the event loop until the worker has counted the paragraphs of the run; std::nullopt
   // when the window was closed meanwhile.
   std::optional<long long> _wait_for_count(std::future<long long>& paragraphs);
-  // The page-mode question for a run of `paragraphs` body paragraphs; true for the fast mode.
-  bool _ask_page_mode(long long paragraphs);
+  // The page-mode question for a run of `paragraphs` body paragraphs in `files`, offering
+  // page_modes; true for the fast mode. Asks nothing when this machine has one mode only.
+  bool _ask_page_mode(long long paragraphs, const std::vector<std::string>& files);
+  // The page modes this machine has (page_mode_choices), fast first.
+  std::vector<PageModeChoice> page_modes;
   void _stop_check();
   void _update_progress(int value);
   void _update_status(const std::string& text);
@@ -181,6 +191,8 @@ class CheckerApp {
   std::future<void> worker_done_;
   // Set while the start handler waits in a dialog, whose event loop could call it again.
   bool starting_ = false;
+  // What the last finished run tells the user in its closing dialog.
+  RunSummary last_run_;
 };
 
 }  // namespace trv::gui

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/gui/checker_app.h"
+#include "app/gui/file_chooser.h"
 #include "app/gui/platform.h"
 
 namespace trv::gui {
@@ -64,13 +65,16 @@ std::string CheckerApp::_on_drop_files(const std::string& data) {
 }
 
 void CheckerApp::_add_files() {
-  const TclObj filetypes = TclObj::list({
-      TclObj::list({"Word文档", TclObj::list(std::vector<std::string>{"*.docx", "*.doc", "*.wps"})}),
-      TclObj::list({"所有文件", "*.*"}),
-  });
-  const std::string chosen = interp.call({"tk_getOpenFile", "-parent", root, "-title", "选择待检文件",
-                                          "-multiple", "1", "-filetypes", filetypes});
-  for (const auto& path : interp.split_list(chosen)) {
+  ChooserAnswer answer = choose_files_on_desktop(interp, file_chooser_of_session(interp), ".main");
+  if (!answer.ran) {
+    const TclObj filetypes = TclObj::list({
+        TclObj::list({"Word文档", TclObj::list(std::vector<std::string>{"*.docx", "*.doc", "*.wps"})}),
+        TclObj::list({"所有文件", "*.*"}),
+    });
+    answer.paths = interp.split_list(interp.call({"tk_getOpenFile", "-parent", root, "-title", "选择待检文件",
+                                                  "-multiple", "1", "-filetypes", filetypes}));
+  }
+  for (const auto& path : answer.paths) {
     if (path.empty()) continue;
     if (std::find(selected_files.begin(), selected_files.end(), path) != selected_files.end()) continue;
     selected_files.push_back(path);
@@ -98,8 +102,12 @@ void CheckerApp::_clear_files() {
 }
 
 void CheckerApp::_choose_output_dir() {
-  const std::string folder = interp.call({"tk_chooseDirectory", "-parent", root, "-title", "选择检查报告输出目录",
-                                          "-initialdir", output_dir.get()});
+  const ChooserAnswer answer =
+      choose_folder_on_desktop(interp, file_chooser_of_session(interp), ".main", output_dir.get());
+  std::string folder = answer.paths.empty() ? std::string() : answer.paths.front();
+  if (!answer.ran)
+    folder = interp.call({"tk_chooseDirectory", "-parent", root, "-title", "选择检查报告输出目录", "-initialdir",
+                          output_dir.get()});
   if (!folder.empty()) output_dir.set(folder);
 }
 

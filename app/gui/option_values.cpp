@@ -150,4 +150,16 @@ std::set<int> renumber_older_checks(const std::set<int>& checks) {
   return renumbered;
 }
 
+std::optional<std::string> unreadable_value_message(const std::vector<TypedValue>& values, const std::string& action) {
+  for (const auto& value : values) {
+    if (value.whole) {
+      if (parse_whole_number(value.text) || value.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+      return value.field + "填写的「" + value.text + "」不是有效的页码（应为整数，或留空），请改正后再" + action + "。";
+    }
+    if (parse_number(value.text)) continue;
+    return value.field + "填写的「" + value.text + "」不是有效的数字，请改正后再" + action + "。";
+  }
+  return std::nullopt;
+}
+
 }  // namespace trv::gui

@@ -40,6 +40,16 @@ double parse_margin(std::string_view text, double fallback);
 // when the entry holds no number).
 std::string collect_line_spacing(const std::string& choice, std::string_view custom);
 
+// A value typed into the check panel, with the name the user knows its field by.
+struct TypedValue {
+  std::string field;   // "页边距（上）", "行距磅数", …
+  std::string text;    // as typed
+  bool whole = false;  // a page number: a whole number, or empty for "not set"
+};
+// The refusal for the first value that cannot be read, naming its field and its text, and
+// ending with "请改正后再{action}。"; std::nullopt when every value can be read.
+std::optional<std::string> unreadable_value_message(const std::vector<TypedValue>& values, const std::string& action);
+
 // A fractional number in its shortest form that reads back the same, with at least one digit
 // after the point: 2.0, 2.5, 10.5.
 std::string fraction_text(double value);

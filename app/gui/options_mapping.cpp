@@ -32,6 +32,25 @@ CheckConfig CheckerApp::_collect_config() {
   return config;
 }
 
+std::optional<std::string> CheckerApp::_unreadable_value(const std::string& action) {
+  // Only the values of enabled checks matter; a switched-off row may hold anything.
+  std::vector<TypedValue> values;
+  auto enabled = [&](int number) { return check_vars.at(number).get(); };
+  if (enabled(10)) {
+    values.push_back({"图表位置检查的正文起始页", var_chart_start.get(), true});
+    values.push_back({"图表位置检查的结束页", var_chart_end.get(), true});
+  }
+  if (enabled(11)) {
+    values.push_back({"页边距（上）", var_margin_top.get()});
+    values.push_back({"页边距（下）", var_margin_bottom.get()});
+    values.push_back({"页边距（左）", var_margin_left.get()});
+    values.push_back({"页边距（右）", var_margin_right.get()});
+  }
+  if (enabled(12) && var_line_spacing.get() == "其他磅数")
+    values.push_back({"行距检查的磅数", var_line_spacing_custom.get()});
+  return unreadable_value_message(values, action);
+}
+
 void CheckerApp::_apply_config(const CheckConfig& config) {
   const std::set<int> enabled = renumber_older_checks(config.enabled_checks);
   for (const auto& [number, var] : check_vars) var.set(enabled.count(number) != 0);
@@ -73,6 +92,10 @@ void CheckerApp::_apply_config(const CheckConfig& config) {
 }
 
 void CheckerApp::_save_current_config() {
+  if (const auto refusal = _unreadable_value("保存")) {
+    _show_message("warning", "提示", *refusal);
+    return;
+  }
   try {
     save_config(_collect_config());
   } catch (const std::exception& e) {

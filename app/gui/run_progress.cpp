@@ -38,10 +38,41 @@ std::string marked_copy_question(unsigned long long bytes) {
          "是否仍然生成标记版文档？\n〔是〕继续生成标记版\n〔否〕只生成检查报告（更快）";
 }
 
-std::string completion_text(bool report_generated, int success_count) {
-  if (!report_generated) return "检查完成，但未成功生成任何检查报告。";
-  return "检查完成！\n\n成功生成 " + std::to_string(success_count) +
-         " 份检查报告，已保存在各原文件目录下的「检查报告」文件夹中。\n\n点击确定后将打开报告所在文件夹。";
+namespace {
+
+// Longer lists are cut here, with the number of the rest: the dialog must fit the screen.
+constexpr std::size_t kListedFolders = 5;
+constexpr std::size_t kListedFailures = 8;
+
+}  // namespace
+
+std::string completion_text(const RunSummary& run) {
+  std::string text;
+  if (run.successes <= 0) {
+    text = "检查完成，但未成功生成任何检查报告。";
+  } else {
+    text = "检查完成！\n\n成功生成 " + std::to_string(run.successes) + " 份检查报告，";
+    if (run.report_folders.size() == 1) {
+      text += "已保存在：\n" + run.report_folders.front();
+    } else {
+      text += "已保存在各原文件目录下的「检查报告」文件夹中：";
+      for (std::size_t i = 0; i < run.report_folders.size() && i < kListedFolders; ++i)
+        text += "\n" + run.report_folders[i];
+      if (run.report_folders.size() > kListedFolders)
+        text += "\n……等 " + std::to_string(run.report_folders.size()) + " 个文件夹";
+    }
+    if (!run.missing_output_dir.empty())
+      text += "\n（输出目录「" + run.missing_output_dir + "」不存在，报告已保存在各原文件旁。）";
+  }
+  if (!run.failures.empty()) {
+    text += "\n\n以下 " + std::to_string(run.failures.size()) + " 个文件未生成检查报告：";
+    for (std::size_t i = 0; i < run.failures.size() && i < kListedFailures; ++i)
+      text += "\n· " + run.failures[i].first + "：" + run.failures[i].second;
+    if (run.failures.size() > kListedFailures)
+      text += "\n……另有 " + std::to_string(run.failures.size() - kListedFailures) + " 个";
+  }
+  if (run.successes > 0) text += "\n\n点击确定后将打开报告所在文件夹。";
+  return text;
 }
 
 std::string stopped_text(int success_count) {

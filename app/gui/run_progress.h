@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace trv::gui {
 
@@ -28,8 +30,21 @@ std::string elapsed_suffix(long long seconds);
 // The five lines of the marked-copy question for a run of `bytes` in all.
 std::string marked_copy_question(unsigned long long bytes);
 
-// The text of the closing dialog after a run that was not stopped.
-std::string completion_text(bool report_generated, int success_count);
+// What a finished run tells the user in its closing dialog.
+struct RunSummary {
+  int successes = 0;
+  // The folders the reports went to, each once, in the order first used.
+  std::vector<std::string> report_folders;
+  // The files that got no report: file name and reason, in run order.
+  std::vector<std::pair<std::string, std::string>> failures;
+  // The output folder the user gave when it did not exist, so the reports went beside the
+  // files; empty otherwise.
+  std::string missing_output_dir;
+};
+
+// The text of the closing dialog after a run that was not stopped: the folder (or folders)
+// the reports are in, and every file that failed with its reason.
+std::string completion_text(const RunSummary& run);
 // The text of the closing dialog after a stop: no file in progress keeps a report, so only
 // the files finished before the stop have one.
 std::string stopped_text(int success_count);

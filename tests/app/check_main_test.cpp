@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 struct CheckerRun {
   int exit_code;
-  std::string out;
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 std::string quote(const std::string& s) {
@@ -27,13 +28,16 @@ std::string quote(const std::string& s) {
 }
 
 CheckerRun run_checker(const std::string& args) {
-  const std::string command = quote(std::string(TRV_BINARY_DIR) + "/trelvane-check") + " " + args + " 2>/dev/null";
+  TempDir errors;
+  const fs::path err = errors / "stderr.txt";
+  const std::string command =
+      quote(std::string(TRV_BINARY_DIR) + "/trelvane-check") + " " + args + " 2>" + quote(err.string());
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
   while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
   const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, read_file(err)};
 }
 
 std::string config_file(const TempDir& dir, const std::string& words_json) {
@@ -51,7 +55,8 @@ TEST(BatchChecker, ExitCodesFollowFindingsAndFailures) {
   EXPECT_EQ(run_checker(config + " " + quote(dirty.string())).exit_code, 1);
   const CheckerRun mixed = run_checker(config + " " + quote((dir / "missing.docx").string()) + " " + quote(dirty.string()));
   EXPECT_EQ(mixed.exit_code, 2);
-  EXPECT_NE(mixed.out.find("✗ missing.docx 检查出错：找不到文件"), std::string::npos) << mixed.out;
+  EXPECT_EQ(mixed.err.rfind("✗ missing.docx 检查出错：找不到文件", 0), 0u) << mixed.err;
+  EXPECT_EQ(mixed.out.find("missing.docx"), std::string::npos) << "an error is printed once, on standard error";
   EXPECT_NE(mixed.out.find("✓ dirty.docx 完成，报警1处 → 检查报告/dirty_"), std::string::npos) << mixed.out;
 }
 
@@ -93,6 +98,36 @@ TEST(BatchChecker, UsageErrorsAndUnreadableConfigExitWithTwo) {
   EXPECT_EQ(run_checker("--config " + quote((dir / "broken.json").string()) + " " + quote(doc.string())).exit_code, 2);
   EXPECT_EQ(run_checker("--config " + quote((dir / "none.json").string()) + " " + quote(doc.string())).exit_code, 2);
   EXPECT_FALSE(fs::exists(dir / fs::u8path("检查报告")));
+}
+
+// Each error is one Chinese line on standard error, printed once, with nothing on standard
+// output: a folder given for a document, a name without extension, a broken or missing
+// settings file.
+TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("x")));
+  fs::create_directories(dir / "标书");
+  { std::ofstream(dir / "noext") << "x"; }
+  { std::ofstream(dir / "broken.json") << "{\"enabled_checks\": [1,\n  \"font_size\": }"; }
+  const std::string broken = (dir / "broken.json").string(), none = (dir / "none.json").string();
+  struct Case {
+    std::string args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {quote((dir / "标书").string()), "✗ 标书 检查出错：这是一个文件夹，不是文档；请选择 .docx、.doc 或 .wps 文件"},
+      {quote((dir / "noext").string()),
+       "✗ noext 转换失败：不支持的文件格式：文件名没有扩展名，请选择 .docx、.doc 或 .wps 文件"},
+      {"--config " + quote(broken) + " " + quote(doc.string()),
+       "配置文件不是有效的 JSON：" + broken + "：第 2 行第 14 个字符附近有误，未进行检查。"},
+      {"--config " + quote(none) + " " + quote(doc.string()), "无法读取配置文件：" + none + "：文件不存在，未进行检查。"},
+  };
+  for (const auto& c : cases) {
+    const CheckerRun run = run_checker(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.args;
+    EXPECT_EQ(run.err, c.line + "\n") << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
 }
 
 }  // namespace

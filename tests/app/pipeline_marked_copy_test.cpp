@@ -43,7 +43,7 @@ TEST(PipelineMarkedCopy, WrittenIntoTheReportFolderAndLinkedFromTheReport) {
 
   const std::string html = read_file(*outcome.report);
   EXPECT_NE(html.find("技术标_标记版.docx\">打开标记版</a>"), std::string::npos);
-  EXPECT_NE(html.find("copyBookmark('_TRV_002')"), std::string::npos);
+  EXPECT_NE(html.find("data-bookmark=\"_TRV_002\">复制书签</button>"), std::string::npos);
 }
 
 TEST(PipelineMarkedCopy, NoCopyWhenSwitchedOffOrWithoutFindings) {

@@ -132,6 +132,10 @@ def main(chromium, report, profile, button_index):
             pass  # the clipboard then stays unreadable and the fallback checks apply
         devtools.send("Page.navigate", {"url": pathlib.Path(report).resolve().as_uri()}, session)
         devtools.wait_for_event("Page.loadEventFired", session)
+        # The rows near the screen are made from their blocks' text in the frames after loading.
+        evaluate(devtools, session,
+                 "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0))))",
+                 awaitPromise=True)
 
         facts = {
             "locate_links": [local_path(h) for h in evaluate(

@@ -33,13 +33,13 @@ class Panel : public GuiTest {
     return eval(widget + " cget -state");
   }
 
-  const std::string left = ".main.checks.panel.left";
-  const std::string right = ".main.checks.panel.right";
+  const std::string left = ".main.checks.view.panel.left";
+  const std::string right = ".main.checks.view.panel.right";
 };
 
 TEST_F(Panel, RowsCarryTheirLabelsAndDescriptions) {
-  EXPECT_EQ(eval(".main.checks.panel.r1.label cget -text"), "1. 敏感词检查");
-  EXPECT_EQ(eval(".main.checks.panel.r1.params.label cget -text"), "敏感词（空格或分号分隔）：");
+  EXPECT_EQ(eval(".main.checks.view.panel.r1.label cget -text"), "1. 敏感词检查");
+  EXPECT_EQ(eval(".main.checks.view.panel.r1.params.label cget -text"), "敏感词（空格或分号分隔）：");
   EXPECT_EQ(eval(app->sensitive_text + " cget -height"), "2");
   EXPECT_EQ(eval(app->sensitive_text + " cget -width"), "50");
   EXPECT_EQ(eval(left + ".label6 cget -text"), "6. 中文标题/正文字体");
@@ -70,7 +70,7 @@ TEST_F(Panel, SelectNoneGreysEveryParameterButNotCheckButtonsOrRowNames) {
     EXPECT_EQ(state(left + ".label" + std::to_string(n)), "normal");
     EXPECT_EQ(state(left + ".check" + std::to_string(n)), "normal");
   }
-  EXPECT_EQ(state(".main.checks.panel.r1.label"), "normal");
+  EXPECT_EQ(state(".main.checks.view.panel.r1.label"), "normal");
   EXPECT_EQ(state(right + ".params15.description"), "disabled");
 
   // The disabled sensitive-word field takes no typing.

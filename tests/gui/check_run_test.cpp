@@ -135,7 +135,7 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
   add_files({doc});
   // Check 1 alone, so that the document has exactly one finding.
   eval(".main.checks.top.none invoke");
-  eval(".main.checks.panel.r1.check invoke");
+  eval(".main.checks.view.panel.r1.check invoke");
   interp->call({app->sensitive_text, "insert", "1.0", "某某公司"});
   app->output_dir.set((*home / "no such folder").u8string());
 
@@ -177,7 +177,10 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
 
   const auto done = dialogs("检查完成");
   ASSERT_EQ(done.size(), 1u);
-  EXPECT_EQ(option(done[0], "-message"), gui::completion_text(true, 1));
+  // The folder actually used is named, and so is the typed one that did not exist.
+  EXPECT_EQ(option(done[0], "-message"), "检查完成！\n\n成功生成 1 份检查报告，已保存在：\n" + folder.u8string() +
+                                             "\n（输出目录「" + (*home / "no such folder").u8string() +
+                                             "」不存在，报告已保存在各原文件旁。）\n\n点击确定后将打开报告所在文件夹。");
   EXPECT_EQ(option(done[0], "-icon"), "info");
   EXPECT_EQ(dialogs().size(), 1u) << "no other dialog";
   EXPECT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
@@ -202,7 +205,7 @@ TEST_F(Run, ThreeFilesCountTheirStepsIntoOneBarAndReportIntoTheOutputFolder) {
   app->output_dir.set(out.u8string());
   // No finding: reports, but no marked copies although the switch is on.
   eval(".main.checks.top.none invoke");
-  eval(".main.checks.panel.r1.check invoke");
+  eval(".main.checks.view.panel.r1.check invoke");
   ASSERT_TRUE(app->var_gen_marked.get());
   run_to_completion();
 
@@ -219,7 +222,8 @@ TEST_F(Run, ThreeFilesCountTheirStepsIntoOneBarAndReportIntoTheOutputFolder) {
   EXPECT_NE(std::find(texts.begin(), texts.end(),
                       "[非Windows系统，使用估算页码模式] 正在检查：丙.docx（3/3）（76%）（已用N秒）"),
             texts.end());
-  EXPECT_EQ(option(dialogs("检查完成").at(0), "-message"), gui::completion_text(true, 3));
+  EXPECT_EQ(option(dialogs("检查完成").at(0), "-message"),
+            gui::completion_text({3, {(out / "检查报告").u8string()}, {}, ""}));
   EXPECT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
   EXPECT_EQ(launched(), (out / "检查报告").u8string() + "\n");
 }
@@ -265,7 +269,14 @@ TEST_F(Run, AFileThatFailsShowsItsLineAndTheRunGoesOn) {
   EXPECT_TRUE(starts_with("✗ 损坏.docx 检查出错：")) << ::testing::PrintToString(texts);
   EXPECT_TRUE(starts_with("✗ 旧标书.doc 转换失败：")) << ::testing::PrintToString(texts);
   EXPECT_TRUE(starts_with("✓ 好.docx 完成，报警0处 → 检查报告/"));
-  EXPECT_EQ(option(dialogs("检查完成").at(0), "-message"), gui::completion_text(true, 1));
+  // The closing dialog lists both failed files with their reasons, not only the status line.
+  const auto done = dialogs("检查完成").at(0);
+  const std::string message = option(done, "-message");
+  EXPECT_EQ(option(done, "-icon"), "warning");
+  EXPECT_NE(message.find("成功生成 1 份检查报告，已保存在：\n" + (*home / "检查报告").u8string()), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("以下 2 个文件未生成检查报告：\n· 损坏.docx："), std::string::npos) << message;
+  EXPECT_NE(message.find("\n· 旧标书.doc：转换失败："), std::string::npos) << message;
   EXPECT_EQ(app->success_count, 1);
   EXPECT_EQ(texts.back(), "检查完成");
 }
@@ -276,7 +287,9 @@ TEST_F(Run, ARunWithoutAnyReportSaysSoAndOpensNoFolder) {
   run_to_completion();
   const auto all = dialogs();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(option(all[0], "-message"), "检查完成，但未成功生成任何检查报告。");
+  const std::string message = option(all[0], "-message");
+  EXPECT_EQ(message.rfind("检查完成，但未成功生成任何检查报告。\n\n以下 1 个文件未生成检查报告：\n· a.docx：", 0), 0u)
+      << message;
   EXPECT_FALSE(app->report_generated);
   EXPECT_TRUE(app->var_gen_marked.get());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -332,8 +345,14 @@ TEST_F(Run, ASecondStartDuringARunDoesNothing) {
   EXPECT_EQ(processing, 1);
 }
 
+// The question as a machine with Word or WPS asks it (on this machine the list is the
+// program's own for Windows).
 class PageMode : public Run {
  protected:
+  void SetUp() override {
+    Run::SetUp();
+    app->page_modes = gui::page_mode_choices(true);
+  }
   // Runs files of these paragraph counts to the end; `on_dialog` closes the page-mode dialog
   // once it is up.
   void start_with(std::initializer_list<int> counts, const std::string& on_dialog) {
@@ -400,15 +419,15 @@ TEST_F(PageMode, AboveFiveThousandParagraphsTheUserChoosesTheExactMode) {
   EXPECT_EQ(seen["geometry"], seen["expected_geometry"]);
   EXPECT_EQ(seen["resizable"], "0 0");
   EXPECT_EQ(seen["grab"], ".page_mode");
-  EXPECT_EQ(seen["text"], "本次文档约 5001 段，属于大文件。");
+  EXPECT_EQ(seen["text"], "本次 2 个文件（「f0.docx」、「f1.docx」）共约 5001 段，属于大文件。");
   EXPECT_EQ(seen["text_size"], "11");
   EXPECT_EQ(seen["text_pady"], "10");
   EXPECT_EQ(seen["question"], "请选择页码定位方式：");
   EXPECT_EQ(seen["question_size"], "10");
   EXPECT_EQ(seen["question_pady"], "5");
   EXPECT_EQ(seen["buttons_pady"], "15");
-  EXPECT_EQ(seen["fast.text"], "⚡ 快速模式\n几秒钟完成\n页码可能偏差1-3页");
-  EXPECT_EQ(seen["exact.text"], "🎯 精确模式\n逐段调Word\n约5-10分钟，页码准确");
+  EXPECT_EQ(seen["fast.text"], "快速模式\n几秒钟完成\n页码可能偏差1-3页");
+  EXPECT_EQ(seen["exact.text"], "精确模式\n逐段调Word\n约5-10分钟，页码准确");
   EXPECT_EQ(seen["fast.bg"], "#4CAF50");
   EXPECT_EQ(seen["exact.bg"], "#2196F3");
   for (const char* b : {"fast", "exact"}) {
@@ -432,6 +451,31 @@ TEST_F(PageMode, TheFastButtonOrClosingTheDialogChoosesTheEstimate) {
   answer_dialog("destroy .page_mode");
   run_to_completion();
   EXPECT_TRUE(app->_force_estimate);
+}
+
+// Where the pages can only be estimated (no Word or WPS), no button offers another mode: the
+// question is not asked and the run estimates.
+TEST_F(PageMode, AMachineWithOneModeAsksNothing) {
+  app->page_modes = gui::page_mode_choices(false);
+  ASSERT_EQ(app->page_modes.size(), 1u);
+  start_with({6000}, "");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(toplevels().empty());
+  EXPECT_TRUE(app->_force_estimate);
+  EXPECT_EQ(app->success_count, 1);
+}
+
+TEST(PageModeTexts, TheQuestionNamesTheFiles) {
+  EXPECT_EQ(gui::large_run_text({"技术标.docx"}, 6000), "「技术标.docx」约 6000 段，属于大文件。");
+  EXPECT_EQ(gui::large_run_text({"甲.docx", "乙.docx", "丙.docx"}, 9000),
+            "本次 3 个文件（「甲.docx」、「乙.docx」等）共约 9000 段，属于大文件。");
+  for (bool word : {false, true}) {
+    for (const auto& choice : gui::page_mode_choices(word)) {
+      EXPECT_EQ(choice.text.find("Word") != std::string::npos, !choice.fast) << choice.text;
+      // Only characters that the CJK fonts draw: no emoji.
+      for (unsigned char c : choice.text) EXPECT_NE(c, 0xF0) << choice.text;
+    }
+  }
 }
 
 TEST_F(PageMode, FiveThousandParagraphsAskNothing) {

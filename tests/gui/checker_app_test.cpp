@@ -41,6 +41,26 @@ TEST_F(Main, WindowHasItsTitleSizesAndStartState) {
   }
 }
 
+// Where no colour emoji font is installed an emoji shows as a box: no text of the window uses
+// one, and at its default size the check panel shows whole, without a scroll bar.
+TEST_F(Main, NoEmojiAndNoScrollBarAtTheDefaultSize) {
+  auto& a = make_app();
+  update();
+  eval(R"tcl(proc ::trv_test::texts {w} {
+    set out {}
+    if {![catch {$w cget -text} text]} { lappend out $text }
+    foreach c [winfo children $w] { lappend out {*}[::trv_test::texts $c] }
+    return $out
+  })tcl");
+  const auto texts = interp->split_list(eval("::trv_test::texts ."));
+  ASSERT_GT(texts.size(), 50u);
+  for (const auto& text : texts) {
+    for (char32_t c : T(text)) EXPECT_TRUE(c < 0x2600 || (c >= 0x2E80 && c < 0x1F000)) << text;
+  }
+  EXPECT_EQ(eval("winfo manager .main.checks.scroll"), "");
+  EXPECT_EQ(eval("winfo height .main.checks.view"), eval("winfo reqheight " + a.check_panel));
+}
+
 TEST_F(Main, SectionsAndBottomBarCarryTheirTexts) {
   auto& a = make_app();
   EXPECT_EQ(eval(".main.files cget -text"), " 1. 待检文件（支持多选） ");
@@ -80,7 +100,8 @@ TEST_F(Main, WithoutDragAndDropThereIsNoHintAndNoTarget) {
   auto& a = make_app(false);
   EXPECT_EQ(eval("winfo exists .main.files.hint"), "0");
   EXPECT_EQ(eval("bind " + a.file_listbox), "");
-  EXPECT_EQ(eval("bind .main"), "");
+  // The main frame's only binding follows its size for the check panel; none is a drop target's.
+  EXPECT_EQ(eval("bind .main"), "<Configure>");
 }
 
 TEST_F(Main, WithDragAndDropTheListAndItsSectionAreTargetsAndTheHintShows) {

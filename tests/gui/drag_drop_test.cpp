@@ -55,7 +55,7 @@ TEST_F(DragDrop, SectionOneAcceptsDropsAndTheRestOfTheWindowRefuses) {
   EXPECT_TRUE(outcome.position_accepted);
   EXPECT_EQ(app->selected_files, (Strings{"/tmp/a.docx"}));
 
-  outcome = drop_on(".main.checks.panel.left.label4", "file:///tmp/b.docx\r\n");
+  outcome = drop_on(".main.checks.view.panel.left.label4", "file:///tmp/b.docx\r\n");
   EXPECT_FALSE(outcome.position_accepted);
   EXPECT_EQ(app->selected_files, (Strings{"/tmp/a.docx"}));
 }

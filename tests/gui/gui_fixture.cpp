@@ -46,6 +46,8 @@ void GuiTest::SetUp() {
   }
   ::chmod((bin / "xdg-open").c_str(), 0755);
   ::setenv("PATH", (bin.string() + ":" + saved_path_).c_str(), 1);
+  // Tk's dialogs, which the stand-ins replace, whatever desktop chooser the machine has.
+  ::setenv("TRV_FILE_CHOOSER", "tk", 1);
 
   interp = std::make_unique<gui::Interp>();
   interp->init_tk();
@@ -60,6 +62,7 @@ void GuiTest::TearDown() {
   interp.reset();
   ::setenv("HOME", saved_home_.c_str(), 1);
   ::setenv("PATH", saved_path_.c_str(), 1);
+  ::unsetenv("TRV_FILE_CHOOSER");
   home.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/config.h"
 #include "app/gui/checker_app.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/support/docx_builder.h"
 
 namespace trv::testing {
 namespace {
@@ -36,8 +37,8 @@ class Options : public GuiTest {
 
 TEST_F(Options, GatheringReadsEveryWidgetWithItsParsingRules) {
   auto& a = make_app();
-  eval(".main.checks.panel.left.check5 invoke");
-  eval(".main.checks.panel.right.check16 invoke");
+  eval(".main.checks.view.panel.left.check5 invoke");
+  eval(".main.checks.view.panel.right.check16 invoke");
   set_words_field(" 甲公司；乙公司  丙公司;;丁 \n");
   a.var_paper.set("允许其他");
   a.var_paper_other.set("B5");
@@ -200,7 +201,7 @@ TEST_F(Options, LoadingRenumbersCheckSetsOfTheOlderLayout) {
 
 TEST_F(Options, LoadingWhileCheckOneIsOffStillReplacesTheWords) {
   auto& a = make_app();
-  eval(".main.checks.panel.r1.check invoke");
+  eval(".main.checks.view.panel.r1.check invoke");
   ASSERT_EQ(eval(a.sensitive_text + " cget -state"), "disabled");
   write_settings(R"({"enabled_checks": [2, 18], "sensitive_words": ["甲公司", "乙公司"]})");
   eval(a.load_config_btn + " invoke");
@@ -237,7 +238,7 @@ TEST_F(Options, SavingWritesTheSettingsFileThatLoadingReadsBack) {
   a.var_font_size.set("五号(10.5pt)");
   a.var_line_spacing.set("其他磅数");
   a.var_line_spacing_custom.set("28");
-  eval(".main.checks.panel.left.check3 invoke");
+  eval(".main.checks.view.panel.left.check3 invoke");
   eval(a.save_config_btn + " invoke");
 
   ASSERT_EQ(calls().size(), 1u);
@@ -276,6 +277,54 @@ TEST_F(Options, AFailedSaveShowsTheErrorAndChangesNothing) {
   EXPECT_GT(message_of(call).size(), std::string("保存配置失败：").size());
   EXPECT_EQ(a.var_font_size.get(), "五号(10.5pt)");
   EXPECT_EQ(read_file(home->path() / ".trelvane"), "x");
+}
+
+// A number typed so that it cannot be read refuses the start and the save, naming the field and
+// the text; a switched-off check's fields do not matter.
+TEST_F(Options, AnUnreadableTypedNumberRefusesStartAndSave) {
+  auto& a = make_app();
+  a.selected_files = {write_docx(*home / "a.docx", p(r("正文"))).u8string()};
+  struct Case {
+    gui::TkVar* var;
+    const char* text;
+    const char* message;
+  };
+  a.var_line_spacing.set("其他磅数");
+  const Case cases[] = {
+      {&a.var_margin_top, "abc3.0", "页边距（上）填写的「abc3.0」不是有效的数字，请改正后再开始检查。"},
+      {&a.var_margin_right, "", "页边距（右）填写的「」不是有效的数字，请改正后再开始检查。"},
+      {&a.var_line_spacing_custom, "磅", "行距检查的磅数填写的「磅」不是有效的数字，请改正后再开始检查。"},
+      {&a.var_chart_end, "3.0", "图表位置检查的结束页填写的「3.0」不是有效的页码（应为整数，或留空），请改正后再开始检查。"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = c.var->get();
+    c.var->set(c.text);
+    eval("set ::trv_test::calls {}");
+    eval(a.start_btn + " invoke");
+    ASSERT_EQ(calls().size(), 1u) << c.text;
+    EXPECT_EQ(option(calls()[0], "-title"), "提示");
+    EXPECT_EQ(message_of(calls()[0]), c.message);
+    EXPECT_FALSE(a.is_running);
+    c.var->set(before);
+  }
+
+  // Saving is refused the same way and writes nothing.
+  a.var_margin_left.set("二");
+  eval("set ::trv_test::calls {}");
+  eval(a.save_config_btn + " invoke");
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(message_of(calls()[0]), "页边距（左）填写的「二」不是有效的数字，请改正后再保存。");
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+
+  // With the margin check off, its fields are not looked at; full-width digits and an empty
+  // chart page are values.
+  eval(".main.checks.view.panel.left.check11 invoke");
+  a.var_line_spacing_custom.set("２８");
+  a.var_chart_start.set("");
+  eval("set ::trv_test::calls {}");
+  eval(a.save_config_btn + " invoke");
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(message_of(calls()[0]), "当前配置已保存为默认配置。");
 }
 
 }  // namespace

@@ -67,12 +67,44 @@ TEST(RunProgress, DialogTexts) {
             "本次文件总大小约 5.0 MB，生成标记版Word文档可能需要较长时间。\n\n是否仍然生成标记版文档？\n"
             "〔是〕继续生成标记版\n〔否〕只生成检查报告（更快）");
   EXPECT_NE(marked_copy_question(12 * 1024 * 1024 + 700 * 1024).find("约 12.7 MB，"), std::string::npos);
-  EXPECT_EQ(completion_text(true, 2),
-            "检查完成！\n\n成功生成 2 份检查报告，已保存在各原文件目录下的「检查报告」文件夹中。\n\n"
-            "点击确定后将打开报告所在文件夹。");
-  EXPECT_EQ(completion_text(false, 0), "检查完成，但未成功生成任何检查报告。");
   EXPECT_EQ(stopped_text(0), "检查已被用户中止，未生成检查结果文件。");
   EXPECT_EQ(stopped_text(2), "检查已被用户中止。中止前已完成的 2 个文件已生成检查报告，其余文件未生成检查结果文件。");
+}
+
+// The closing dialog names the folders actually used and every file that failed, with its reason.
+TEST(RunProgress, CompletionTextNamesFoldersAndFailures) {
+  using Failures = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    RunSummary run;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{2, {"/标书/输出/检查报告"}, {}, ""},
+       "检查完成！\n\n成功生成 2 份检查报告，已保存在：\n/标书/输出/检查报告\n\n点击确定后将打开报告所在文件夹。"},
+      {{2, {"/a/检查报告", "/b/检查报告"}, {}, ""},
+       "检查完成！\n\n成功生成 2 份检查报告，已保存在各原文件目录下的「检查报告」文件夹中：\n/a/检查报告\n/b/检查报告"
+       "\n\n点击确定后将打开报告所在文件夹。"},
+      {{1, {"/a/检查报告"}, Failures{{"坏.docx", "文件不是有效的 Word 文档"}, {"旧.doc", "转换失败：未找到Word"}}, ""},
+       "检查完成！\n\n成功生成 1 份检查报告，已保存在：\n/a/检查报告\n\n以下 2 个文件未生成检查报告：\n"
+       "· 坏.docx：文件不是有效的 Word 文档\n· 旧.doc：转换失败：未找到Word\n\n点击确定后将打开报告所在文件夹。"},
+      {{1, {"/a/检查报告"}, {}, "/没有/这个"},
+       "检查完成！\n\n成功生成 1 份检查报告，已保存在：\n/a/检查报告\n（输出目录「/没有/这个」不存在，报告已保存在各原文件旁。）"
+       "\n\n点击确定后将打开报告所在文件夹。"},
+      {{0, {}, Failures{{"a.docx", "损坏"}}, ""}, "检查完成，但未成功生成任何检查报告。\n\n以下 1 个文件未生成检查报告：\n· a.docx：损坏"},
+      {{0, {}, {}, ""}, "检查完成，但未成功生成任何检查报告。"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(completion_text(c.run), c.text);
+
+  // Long lists are cut, with the number of the rest.
+  RunSummary many;
+  many.successes = 7;
+  for (int i = 0; i < 7; ++i) many.report_folders.push_back("/f" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) many.failures.emplace_back("x" + std::to_string(i) + ".docx", "损坏");
+  const std::string text = completion_text(many);
+  EXPECT_NE(text.find("/f4\n……等 7 个文件夹"), std::string::npos) << text;
+  EXPECT_EQ(text.find("/f5"), std::string::npos);
+  EXPECT_NE(text.find("以下 10 个文件未生成检查报告："), std::string::npos);
+  EXPECT_NE(text.find("· x7.docx：损坏\n……另有 2 个"), std::string::npos) << text;
 }
 
 }  // namespace

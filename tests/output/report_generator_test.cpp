@@ -183,10 +183,10 @@ struct DetailRow {
 };
 
 std::vector<DetailRow> detail_rows(const Report& r) {
-  static const std::regex kRow(R"(<tr( [^>]*)?>(.*)</tr>)");
-  static const std::regex kCell(R"(<td(?: class="([^"]*)")?>(.*?)</td>)");
+  static const std::regex kRow(R"re(<tr( [^>]*)?>(.*)</tr>)re");
+  static const std::regex kCell(R"re(<td(?: class="([^"]*)")?>(.*?)</td>)re");
   static const std::regex kBlock(
-      R"(<div class="rows" data-check="(\d+)" data-rows="\d+" style="--h:\d+px;contain-intrinsic-size:auto \d+px;"><noscript>)");
+      R"re(<div class="rows" data-check="(\d+)" data-rows="\d+" style="--h:\d+px;contain-intrinsic-size:auto \d+px;"><noscript>)re");
   std::vector<DetailRow> rows;
   bool inside = false;
   std::string block;
