@@ -24,6 +24,7 @@ import pathlib
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing is written beside the scripts
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from report_in_chromium import DevTools, evaluate  # noqa: E402
 
