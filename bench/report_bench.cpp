@@ -19,8 +19,7 @@ const trv::CheckResult& large_result() {
     locator.locate(true);
     trv::CheckConfig config;
     for (const char* word : {"监理单位", "行内容"}) config.sensitive_words.push_back(trv::T(word));
-    trv::FormatChecker checker(config, std::move(locator.paragraph_pages), std::move(locator.blank_pages),
-                               std::move(locator.table_pages), std::move(locator.shape_pages), locator.total_pages);
+    trv::FormatChecker checker(config, std::move(locator.pages));
     trv::CheckResult r = checker.check(trv::bench::large_document_path());
     int n = 0;
     for (auto& v : r.violations) v.bookmark_name = "_TRV_" + std::to_string(++n);
