@@ -26,8 +26,7 @@ Text from_utf8(std::string_view utf8) {
   return out;
 }
 
-namespace {
-void append_code_point(std::string& out, char32_t c) {
+void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
     return;
@@ -38,18 +37,17 @@ void append_code_point(std::string& out, char32_t c) {
   U8_APPEND_UNSAFE(buffer, n, static_cast<UChar32>(c));
   out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
-}  // namespace
 
 std::string to_utf8(TextView text) {
   std::string out;
   out.reserve(text.size() * 3);
-  for (char32_t c : text) append_code_point(out, c);
+  for (char32_t c : text) append_utf8(out, c);
   return out;
 }
 
 std::string to_utf8(char32_t c) {
   std::string out;
-  append_code_point(out, c);
+  append_utf8(out, c);
   return out;
 }
 

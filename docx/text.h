@@ -17,6 +17,8 @@ void append_utf8(Text& out, std::string_view utf8);
 // Encodes as UTF-8; a lone surrogate or a value above U+10FFFF becomes U+FFFD.
 std::string to_utf8(TextView text);
 std::string to_utf8(char32_t c);
+// Appends one code point as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
+void append_utf8(std::string& out, char32_t c);
 
 // Number of code points in well-formed UTF-8.
 std::size_t utf8_length(std::string_view utf8);

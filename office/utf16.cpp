@@ -1,5 +1,7 @@
 #include "office/utf16.h"
 
+#include "docx/text.h"
+
 namespace trv::office {
 
 namespace {
@@ -8,24 +10,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (is_surrogate(c) || c > 0x10FFFF) c = kReplacement;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Decodes one well-formed UTF-8 sequence at `i`; an ill-formed byte gives U+FFFD and is skipped.
 char32_t next_utf8(std::string_view s, std::size_t& i) {
@@ -98,7 +82,7 @@ std::u16string to_utf16(TextView text) {
 std::string utf8_from_utf16(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size());
-  decode_utf16(utf16, [&](char32_t c) { append_utf8(out, c); });
+  decode_utf16(utf16, [&](char32_t c) { trv::append_utf8(out, c); });
   return out;
 }
 
