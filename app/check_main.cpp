@@ -15,6 +15,7 @@
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "docx/error.h"
+#include "office/libreoffice_session.h"
 #include "office/office_platform.h"
 
 namespace {
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
   options.output_dir = args->out;
   options.marked_copy = args->marked;
   options.force_estimate = args->estimate;
+  options.office_suite = trv::office::make_run_suite();
 
   ProgressLine progress;
   nlohmann::json all = nlohmann::json::array();

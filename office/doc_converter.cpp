@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "office/office_connection.h"
+#include "office/suite_session.h"
 
 namespace trv::office {
 
@@ -31,6 +32,39 @@ fs::path temporary_folder(const OfficePlatform& platform) {
   return platform.temp_dir.empty() ? fs::temp_directory_path() : platform.temp_dir;
 }
 
+fs::path converted_path(const fs::path& input, const OfficePlatform& platform) {
+  return temporary_folder(platform) /
+         fs::u8path(input.stem().u8string() + "_converted_" + std::to_string(platform.pid) + ".docx");
+}
+
+void require_input(const fs::path& input) {
+  std::error_code ec;
+  if (!fs::exists(input, ec)) throw ConversionError("文档转换失败：找不到文件 " + input.u8string());
+}
+
+// Through the suite that serves the run; the same temporary file and texts as through Word.
+fs::path convert_with_suite(const fs::path& input, const OfficePlatform& platform) {
+  SuiteSession& suite = *platform.suite;
+  require_input(input);
+  const fs::path output = converted_path(input, platform);
+  try {
+    suite.convert(fs::absolute(input), fs::absolute(output));
+  } catch (const OfficeUnavailable& e) {
+    cleanup_temp_file(output, input);
+    throw ConversionError(".doc/.wps 格式转换需要 " + suite.name() + "。" + e.what() +
+                          "\n或先将文件手动另存为 .docx 后再检查。");
+  } catch (const std::exception& e) {
+    cleanup_temp_file(output, input);
+    throw ConversionError(std::string("文档转换失败：") + e.what());
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(output, ec))
+    throw ConversionError("文档转换失败：" + suite.name() + " 未写出转换后的文档");
+  diagnose(platform, "已连接 " + suite.name());
+  diagnose(platform, "转换完成: " + output.u8string());
+  return output;
+}
+
 }  // namespace
 
 fs::path convert_to_docx(const fs::path& input) { return convert_to_docx(input, system_platform()); }
@@ -39,7 +73,10 @@ fs::path convert_to_docx(const fs::path& input, const OfficePlatform& platform) 
   const std::string ext = ascii_lower(input.extension().u8string());
   if (ext == ".docx") return input;
   if (ext != ".doc" && ext != ".wps") throw ConversionError("不支持的文件格式：" + ext);
-  if (!platform.windows) throw ConversionError(kNeedsWindows);
+  if (!platform.windows) {
+    if (platform.suite) return convert_with_suite(input, platform);
+    throw ConversionError(kNeedsWindows);
+  }
 
   std::unique_ptr<OfficeConnection> connection;
   fs::path output;
@@ -50,13 +87,11 @@ fs::path convert_to_docx(const fs::path& input, const OfficePlatform& platform) 
     if (saving) cleanup_temp_file(output, input);
   };
   try {
-    std::error_code ec;
-    if (!fs::exists(input, ec)) throw ConversionError("文档转换失败：找不到文件 " + input.u8string());
+    require_input(input);
     connection = _create_word_app<ConversionError>(platform);
     diagnose(platform, "已连接 " + connection->name());
     connection->open_document(fs::absolute(input));
-    output = temporary_folder(platform) /
-             fs::u8path(input.stem().u8string() + "_converted_" + std::to_string(platform.pid) + ".docx");
+    output = converted_path(input, platform);
     saving = true;
     connection->document().save_as2(fs::absolute(output), kFormatDocumentDefault);
     connection->close_document();

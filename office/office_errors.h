@@ -19,4 +19,18 @@ class PageLocationError : public trv::Error {
   explicit PageLocationError(const std::string& message) : trv::Error(message) {}
 };
 
+// The office suite that serves a whole run could not be started or reached: not installed, or
+// broken.
+class OfficeUnavailable : public trv::Error {
+ public:
+  using trv::Error::Error;
+};
+
+// The office suite gave no answer in time or went away; it has been ended, and the next use
+// starts it again.
+class OfficeLost : public trv::Error {
+ public:
+  using trv::Error::Error;
+};
+
 }  // namespace trv::office

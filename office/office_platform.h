@@ -12,6 +12,8 @@
 
 namespace trv::office {
 
+class SuiteSession;
+
 struct OfficePlatform {
   bool windows = false;
   // Makes the automation client for one operation on the calling thread. Throws
@@ -22,6 +24,9 @@ struct OfficePlatform {
   long long pid = 0;
   // Receives the "[格式转换]" and "[页码定位]" lines; see set_diagnostics_stream().
   std::ostream* diagnostics = nullptr;
+  // The office suite serving the whole run where Word is not reached through COM (LibreOffice
+  // on Linux); null when there is none.
+  std::shared_ptr<SuiteSession> suite;
 };
 
 // True on Windows.

@@ -6,6 +6,7 @@
 #include "office/office_connection.h"
 #include "office/page_estimate.h"
 #include "office/story_paragraphs.h"
+#include "office/suite_pages.h"
 
 namespace trv::office {
 
@@ -60,6 +61,8 @@ const char* page_mode_name(PageMode mode) {
       return "exact";
     case PageMode::saved:
       return "saved";
+    case PageMode::layout:
+      return "layout";
     case PageMode::estimate:
       return "estimate";
     case PageMode::none:
@@ -82,9 +85,14 @@ bool PageLocator::locate(bool force_estimate) {
     std::unique_ptr<docx::Document>& document;
     ~DropDocument() { document.reset(); }
   } drop{document_};
-  if (!platform_.windows) {
+  if (!platform_.windows && !platform_.suite) {
     _from_file("", "非Windows系统，使用估算页码模式");
     return false;
+  }
+  if (!platform_.windows && !force_estimate) {
+    // Word's own layout, instant, before LibreOffice's.
+    if (_saved_layout()) return false;
+    return _locate_with_suite();
   }
   if (force_estimate) {
     _from_file("", "用户选择快速估算页码模式");
@@ -182,6 +190,52 @@ PageLocator::ExactPages PageLocator::_locate_exact() {
   connection->finish();
   fill_section_starts(pages, document());
   return exact;
+}
+
+bool PageLocator::_saved_layout() {
+  const PageMaps estimate = estimate_pages(document());
+  auto saved = saved_pages(document(), estimate.total);
+  if (!saved) return false;
+  pages = std::move(*saved);
+  mode = PageMode::saved;
+  status_message = "使用Word保存的版面，页码与Word一致";
+  return true;
+}
+
+bool PageLocator::_locate_with_suite() {
+  SuiteSession& suite = *platform_.suite;
+  const std::string name = suite.name();
+  std::string error;
+  try {
+    const docx::Document& doc = document();
+    const int expected = main_text_paragraphs(doc);
+    diagnose("正在定位 " + std::to_string(expected) + " 段...");
+    int reported = -1;
+    const SuiteLayout layout =
+        suite.layout(fs::absolute(docx_path_), kProgressEvery, [&](int done, bool last) {
+          const int total = last ? done : std::max(expected, done);
+          if (done != reported && progress_callback)
+            progress_callback(done, total, "正在定位页码 " + std::to_string(done) + "/" + std::to_string(total) + "段");
+          reported = done;
+          return !(should_stop && should_stop());
+        });
+    app_type = name;
+    diagnose("已连接 " + name);
+    diagnose("文档总页数: " + std::to_string(layout.total_pages));
+    PageMaps laid = pages_from_layout(doc, layout);
+    fill_section_starts(laid, doc);
+    pages = std::move(laid);
+    mode = PageMode::layout;
+    status_message = "已连接" + name + "，按其版面定位页码";
+    diagnose("完成，空白页: " + page_list(pages.blank));
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  diagnose(name + "模式失败: " + error);
+  diagnose("回退到估算模式（页码可能有偏差）");
+  _from_file(name + "版面定位失败(" + error + ")，", name + "版面定位失败(" + error + ")，使用估算页码模式");
+  return false;
 }
 
 void PageLocator::_from_file(const std::string& reason, const std::string& estimate_status) {

@@ -21,9 +21,10 @@ namespace trv::office {
 using LocatorProgress = std::function<void(int, int, const std::string&)>;
 
 // exact: through the suite; saved: Word's layout saved in the file; estimate: laid out here.
-enum class PageMode { none, exact, saved, estimate };
+// layout: the layout of the suite serving the run (LibreOffice).
+enum class PageMode { none, exact, saved, layout, estimate };
 
-// The batch checker's name of a mode: "exact", "saved", "estimate" or "none".
+// The batch checker's name of a mode: "exact", "saved", "layout", "estimate" or "none".
 const char* page_mode_name(PageMode mode);
 
 class PageLocator {
@@ -55,6 +56,10 @@ class PageLocator {
   ExactPages _locate_exact();
   // Pages from the file alone; `reason` heads the status line ("" or the suite's failure).
   void _from_file(const std::string& reason, const std::string& estimate_status);
+  // Word's saved layout when the file carries one that can be trusted.
+  bool _saved_layout();
+  // The layout of the suite serving the run; its failure ends in the pages from the file.
+  bool _locate_with_suite();
   const docx::Document& document();
   void diagnose(const std::string& line) const;
 

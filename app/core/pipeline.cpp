@@ -92,17 +92,19 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
 
   status("正在处理：" + name + counter(index, count));
   ConvertedCopy converted(file);
+  office::OfficePlatform platform = office::system_platform();
+  platform.suite = options.office_suite;
   try {
     phase(0.1);
     check_is_document(file);
-    converted.set(office::convert_to_docx(file));
+    converted.set(office::convert_to_docx(file, platform));
     const fs::path& docx_path = converted.path();
     if (stop_requested()) return outcome;
 
     phase(0.3);
     // One reading of the document serves the page location, the checks and the marked copy.
     auto document = std::make_unique<docx::Document>(docx_path);
-    office::PageLocator locator(*document);
+    office::PageLocator locator(*document, platform);
     locator.should_stop = hooks.should_stop;
     if (hooks.locate_progress) locator.progress_callback = hooks.locate_progress;
     locator.locate(options.force_estimate);

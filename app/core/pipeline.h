@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/checker.h"
+#include "office/suite_session.h"
 #include "output/report_generator.h"
 
 namespace trv {
@@ -18,6 +20,9 @@ struct RunOptions {
   std::string output_dir;     // the output folder as the user gave it; empty for none
   bool marked_copy = true;    // write a marked copy for a document with findings
   bool force_estimate = false;
+  // The office suite serving every document of the run (office::make_run_suite()); null for
+  // none. It starts at its first use and ends when the last owner lets it go.
+  std::shared_ptr<office::SuiteSession> office_suite;
 };
 
 // Callbacks of one document's processing; each may be empty. They run on the caller's thread.
@@ -46,7 +51,7 @@ struct DocumentOutcome {
   bool stopped = false;                  // abandoned after a stop request; nothing written
   std::string error;                     // the failure's text; empty when ok
   CheckResult result;
-  std::string page_mode = "none";        // "exact", "saved", "estimate" or "none"
+  std::string page_mode = "none";        // "exact", "saved", "layout", "estimate" or "none"
   std::string page_status;               // the locator's status message, when it ran
   std::optional<std::filesystem::path> report;
   std::optional<std::filesystem::path> marked_copy;

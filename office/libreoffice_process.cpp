@@ -1,0 +1,386 @@
+// POSIX only: on Windows the office suite is reached through COM instead.
+#ifndef _WIN32
+
+#include "office/libreoffice_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace trv::office {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+// How long the office process gets to end by itself before it is killed.
+constexpr milliseconds kQuitGrace{10000};
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd_ = o.fd_;
+      o.fd_ = -1;
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string errno_text(int error) { return std::strerror(error); }
+
+// A child process started by this program; waited for when it ends. `own_session` children
+// lead a session and process group of their own, ended as a group.
+class Child {
+ public:
+  Child() = default;
+  Child(pid_t pid, bool own_session) : pid_(pid), own_session_(own_session) {}
+  ~Child() { end(milliseconds(0)); }
+  Child(Child&& o) noexcept : pid_(o.pid_), own_session_(o.own_session_) { o.pid_ = -1; }
+  Child& operator=(Child&& o) noexcept {
+    if (this != &o) {
+      end(milliseconds(0));
+      pid_ = o.pid_;
+      own_session_ = o.own_session_;
+      o.pid_ = -1;
+    }
+    return *this;
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // True once the process has ended; it stays unreaped (its number reserved) until end().
+  bool exited() const {
+    if (pid_ < 0) return true;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+  }
+
+  // Waits up to `grace` for the process to end by itself, then kills it (with its group when
+  // it leads one) and reaps it. The leader is reaped last, so that the group's number cannot
+  // pass to another process while it is signalled.
+  void end(milliseconds grace) noexcept {
+    if (pid_ < 0) return;
+    const auto deadline = Clock::now() + grace;
+    while (!exited() && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(50));
+    if (own_session_) ::kill(-pid_, SIGKILL);
+    else if (!exited()) ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool own_session_ = false;
+};
+
+std::optional<fs::path> on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty()) {
+      const fs::path candidate = fs::path(dir) / name;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+fs::path find_soffice(const fs::path& given) {
+  if (!given.empty()) {
+    if (::access(given.c_str(), X_OK) == 0) return given;
+  } else {
+    for (const char* known : {"/usr/lib/libreoffice/program/soffice", "/opt/libreoffice/program/soffice"})
+      if (::access(known, X_OK) == 0) return known;
+    for (const char* name : {"soffice", "libreoffice"})
+      if (auto found = on_path(name)) return *found;
+  }
+  throw OfficeUnavailable("未找到 LibreOffice。请安装 LibreOffice（Debian/Ubuntu：sudo apt install "
+                          "libreoffice-writer python3-uno）");
+}
+
+fs::path find_python(const fs::path& given) {
+  if (!given.empty()) {
+    if (::access(given.c_str(), X_OK) == 0) return given;
+  } else {
+    // The distribution's own Python first: LibreOffice's bridge is installed for it, and a
+    // Python of the user's on PATH (pyenv, conda) usually lacks it.
+    if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
+    if (auto found = on_path("python3")) return *found;
+  }
+  throw OfficeUnavailable("未找到 Python 3，无法连接 LibreOffice。请安装 python3 和 python3-uno");
+}
+
+void write_file(const fs::path& path, const char* text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) throw OfficeUnavailable("无法写入临时文件：" + path.string());
+}
+
+std::string file_url(const fs::path& path) {
+  // The folder's name is made here from ASCII letters, digits and '/', '-', '_', '.'.
+  return "file://" + path.string();
+}
+
+// The environment of the children: the program's own, with these variables replaced.
+class Environment {
+ public:
+  explicit Environment(const std::vector<std::pair<std::string, std::string>>& replaced) {
+    for (char** e = environ; e && *e; ++e) {
+      const std::string entry = *e;
+      bool keep = true;
+      for (const auto& r : replaced) keep &= entry.compare(0, r.first.size() + 1, r.first + "=") != 0;
+      if (keep) entries_.push_back(entry);
+    }
+    for (const auto& r : replaced) entries_.push_back(r.first + "=" + r.second);
+    for (std::string& e : entries_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
+  }
+  char** get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t actions;
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { posix_spawnattr_init(&attributes); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t attributes;
+};
+
+// Starts `argv` with standard input and output on `io` (or /dev/null when it is -1) and
+// standard error appended to `log`.
+Child spawn(const std::vector<std::string>& argv, int io, const fs::path& log, bool own_session, char** envp) {
+  SpawnActions actions;
+  if (io >= 0) {
+    posix_spawn_file_actions_adddup2(&actions.actions, io, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions.actions, io, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions.actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0600);
+  SpawnAttributes attributes;
+  // Signals the program ignores (SIGPIPE) are not ignored in the child.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigdefault(&attributes.attributes, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  if (own_session) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&attributes.attributes, flags);
+
+  std::vector<char*> args;
+  std::vector<std::string> copies = argv;
+  for (std::string& a : copies) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, args[0], &actions.actions, &attributes.attributes, args.data(), envp);
+  if (error != 0) throw OfficeUnavailable("无法启动 " + argv[0], errno_text(error));
+  return Child(pid, own_session);
+}
+
+std::string tail_of(const fs::path& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr std::size_t kKeep = 400;
+  if (text.size() > kKeep) text = text.substr(text.size() - kKeep);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+struct LibreOfficeProcess::State {
+  fs::path folder;
+  Child office;
+  Child client;
+  Fd socket;          // the program's end of the client's standard input and output
+  std::string input;  // received, not yet a whole line
+  bool lost = false;
+
+  ~State() { end(); }
+
+  void end() noexcept {
+    if (socket.get() >= 0 && !lost && client.pid() > 0) {
+      // The client asks the office process to end; then both are given a moment to finish.
+      try {
+        const std::string quit = "{\"op\":\"quit\"}\n";
+        ::send(socket.get(), quit.data(), quit.size(), MSG_NOSIGNAL);
+        pollfd p{socket.get(), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(kQuitGrace.count()));
+      } catch (...) {
+      }
+    }
+    socket.reset();  // the client ends at the end of its input
+    client.end(milliseconds(2000));
+    office.end(lost ? milliseconds(0) : kQuitGrace);
+    if (!folder.empty()) {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+      folder.clear();
+    }
+  }
+
+  [[noreturn]] void lose(const std::string& message) {
+    lost = true;
+    const fs::path log = folder / "client.log";
+    const std::string detail = folder.empty() ? std::string() : tail_of(log);
+    end();
+    throw OfficeLost(message, detail);
+  }
+};
+
+LibreOfficeProcess::LibreOfficeProcess(const LibreOfficeSetup& setup) : state_(std::make_unique<State>()) {
+  const fs::path soffice = find_soffice(setup.soffice);
+  const fs::path python = find_python(setup.python);
+
+  std::string pattern = (fs::temp_directory_path() / "trelvane-office-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw OfficeUnavailable("无法创建临时文件夹", errno_text(errno));
+  State& s = *state_;
+  s.folder = pattern;
+  try {
+    write_file(s.folder / "fonts.conf", kLibreOfficeFontsConf);
+    write_file(s.folder / "bridge.py", kLibreOfficeBridgeScript);
+    const std::string pipe = "trelvane_" + std::to_string(::getpid()) + "_" + s.folder.filename().string();
+
+    Environment office_env({{"FONTCONFIG_FILE", (s.folder / "fonts.conf").string()}, {"SAL_USE_VCLPLUGIN", "svp"}});
+    s.office = spawn({soffice.string(), "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
+                      "--nolockcheck", "--nofirststartwizard",
+                      "-env:UserInstallation=" + file_url(s.folder / "profile"),
+                      "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"},
+                     -1, s.folder / "office.log", /*own_session=*/true, office_env.get());
+
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+      throw OfficeUnavailable("无法连接 LibreOffice", errno_text(errno));
+    s.socket = Fd(pair[0]);
+    Fd child_end(pair[1]);
+    Environment client_env({{"PYTHONIOENCODING", "utf-8"}, {"PYTHONDONTWRITEBYTECODE", "1"}});
+    s.client = spawn({python.string(), (s.folder / "bridge.py").string()}, child_end.get(), s.folder / "client.log",
+                     /*own_session=*/false, client_env.get());
+    child_end.reset();
+
+    send({{"op", "connect"}, {"pipe", pipe}, {"seconds", setup.start_limit.count()}});
+    const nlohmann::json answer = receive(setup.start_limit + std::chrono::seconds(10));
+    if (!answer.value("ok", false))
+      throw OfficeUnavailable("无法连接 LibreOffice", answer.value("error", std::string("未知错误")));
+  } catch (const OfficeLost& e) {
+    state_.reset();
+    const std::string reason = e.reason().find("No module named 'uno'") != std::string::npos
+                                   ? "缺少 LibreOffice 的 Python 接口，请安装 python3-uno"
+                                   : e.reason().empty() ? e.message() : e.reason();
+    throw OfficeUnavailable("无法启动 LibreOffice", reason);
+  } catch (...) {
+    state_.reset();
+    throw;
+  }
+}
+
+LibreOfficeProcess::~LibreOfficeProcess() = default;
+
+void LibreOfficeProcess::send(const nlohmann::json& request) {
+  State& s = *state_;
+  if (s.lost) throw OfficeLost("LibreOffice 已退出");
+  const std::string line = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::size_t sent = 0;
+  while (sent < line.size()) {
+    const ssize_t n = ::send(s.socket.get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) s.lose("LibreOffice 连接已断开");
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+nlohmann::json LibreOfficeProcess::receive(milliseconds limit) {
+  State& s = *state_;
+  if (s.lost) throw OfficeLost("LibreOffice 已退出");
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const std::size_t end = s.input.find('\n');
+    if (end != std::string::npos) {
+      const std::string line = s.input.substr(0, end);
+      s.input.erase(0, end + 1);
+      try {
+        return nlohmann::json::parse(line);
+      } catch (const nlohmann::json::exception&) {
+        s.lose("LibreOffice 的回答无法识别");
+      }
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+      s.lose("LibreOffice 在 " + std::to_string(limit.count() / 1000) + " 秒内没有响应，已放弃该文档");
+    pollfd p{s.socket.get(), POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+    if (ready < 0 && errno != EINTR) s.lose("LibreOffice 连接出错");
+    if (ready <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = ::recv(s.socket.get(), buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) s.lose("LibreOffice 意外退出");
+    s.input.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+int LibreOfficeProcess::office_pid() const { return state_->office.pid(); }
+
+const fs::path& LibreOfficeProcess::folder() const { return state_->folder; }
+
+}  // namespace trv::office
+
+#endif  // _WIN32

@@ -1,0 +1,61 @@
+// One headless LibreOffice process with its own temporary profile and font configuration, and
+// the UNO client script that talks to it (office/libreoffice_bridge.py, run by the system's
+// Python with LibreOffice's bridge). The office process runs in a session of its own, so that
+// it and every child it starts are ended exactly, never by name and never an instance the user
+// started. POSIX only.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "office/office_errors.h"
+
+namespace trv::office {
+
+struct LibreOfficeSetup {
+  // LibreOffice's soffice and the Python that has its bridge; empty: the usual places.
+  std::filesystem::path soffice;
+  std::filesystem::path python;
+  // Starting and connecting may take this long.
+  std::chrono::seconds start_limit{120};
+  // A document that gives no sign of life for this long is given up.
+  std::chrono::seconds answer_limit{300};
+};
+
+class LibreOfficeProcess {
+ public:
+  // Starts LibreOffice and its client and connects them. Throws OfficeUnavailable; nothing is
+  // left running or on disk after a failure.
+  explicit LibreOfficeProcess(const LibreOfficeSetup& setup);
+  LibreOfficeProcess(const LibreOfficeProcess&) = delete;
+  LibreOfficeProcess& operator=(const LibreOfficeProcess&) = delete;
+  // Ends the office process, its children and the client, and removes the temporary folder.
+  ~LibreOfficeProcess();
+
+  // Sends one request line to the client.
+  void send(const nlohmann::json& request);
+  // The next answer line, waiting at most `limit`. Throws OfficeLost (and ends everything)
+  // when none comes in time or the client has gone.
+  nlohmann::json receive(std::chrono::milliseconds limit);
+
+  // The process number of the office process (the leader of its own session).
+  int office_pid() const;
+  // The temporary folder of this process: profile, fonts and client script.
+  const std::filesystem::path& folder() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The fontconfig file given to the office process: the usual fonts of bids mapped to installed
+// faces with close metrics.
+extern const char* const kLibreOfficeFontsConf;
+// The UNO client script.
+extern const char* const kLibreOfficeBridgeScript;
+
+}  // namespace trv::office
