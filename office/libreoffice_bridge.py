@@ -15,7 +15,8 @@
 #       where the table's list holds the paragraphs of its cells (nested tables included) in
 #       the order of the cells.
 #   {"op": "quit"}                                    -> {"ok": true}
-# Every failure answers {"ok": false, "error": TEXT}.
+# Every failure answers {"ok": false, "error": TEXT}; when the office process has gone, with
+# "lost": true, and the script ends.
 import json
 import sys
 import time
@@ -23,6 +24,7 @@ import time
 import uno
 from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
+from com.sun.star.lang import DisposedException
 
 
 def props(**values):
@@ -192,6 +194,10 @@ def serve(bridge):
                 send({"ok": False, "error": "未知请求：%s" % op})
         except Stopped:
             send({"ok": False, "stopped": True})
+        except DisposedException as e:
+            # The office process has gone (crashed on the document): the program starts anew.
+            send({"ok": False, "lost": True, "error": getattr(e, "Message", "") or "LibreOffice 已退出"})
+            return
         except Exception as e:
             message = getattr(e, "Message", "") or str(e) or type(e).__name__
             send({"ok": False, "error": message})

@@ -379,6 +379,8 @@ nlohmann::json LibreOfficeProcess::receive(milliseconds limit) {
 
 int LibreOfficeProcess::office_pid() const { return state_->office.pid(); }
 
+bool LibreOfficeProcess::office_exited() const { return state_->office.exited(); }
+
 const fs::path& LibreOfficeProcess::folder() const { return state_->folder; }
 
 }  // namespace trv::office

@@ -44,6 +44,8 @@ class LibreOfficeProcess {
 
   // The process number of the office process (the leader of its own session).
   int office_pid() const;
+  // True once the office process has ended by itself (crashed).
+  bool office_exited() const;
   // The temporary folder of this process: profile, fonts and client script.
   const std::filesystem::path& folder() const;
 

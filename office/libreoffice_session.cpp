@@ -20,6 +20,16 @@ std::string failure_text(const nlohmann::json& answer) {
   return answer.value("error", std::string("LibreOffice 处理失败"));
 }
 
+// A failed answer; when the office process went away on the document, it is ended for good and
+// the next document starts a new one.
+[[noreturn]] void fail(std::unique_ptr<LibreOfficeProcess>& process, const nlohmann::json& answer) {
+  if (answer.value("lost", false) || process->office_exited()) {
+    process.reset();
+    throw OfficeLost("LibreOffice 处理该文档时意外退出", failure_text(answer));
+  }
+  throw trv::Error(failure_text(answer));
+}
+
 LaidParagraph laid_paragraph(const nlohmann::json& page, const nlohmann::json& text) {
   LaidParagraph p;
   p.page = page.is_number_integer() ? page.get<int>() : 0;
@@ -77,7 +87,7 @@ void LibreOfficeSession::convert(const fs::path& source, const fs::path& target)
   try {
     process.send({{"op", "convert"}, {"source", source.string()}, {"target", target.string()}});
     const nlohmann::json answer = process.receive(setup_.answer_limit);
-    if (!answer.value("ok", false)) throw trv::Error(failure_text(answer));
+    if (!answer.value("ok", false)) fail(process_, answer);
   } catch (const OfficeLost&) {
     process_.reset();
     throw;
@@ -102,7 +112,7 @@ SuiteLayout LibreOfficeSession::layout(const fs::path& path, int every, const Wa
         continue;
       }
       if (answer.value("stopped", false)) throw WalkStopped();
-      if (!answer.value("ok", false)) throw trv::Error(failure_text(answer));
+      if (!answer.value("ok", false)) fail(process_, answer);
       return parse_layout(answer);
     }
   } catch (const OfficeLost&) {
