@@ -2,6 +2,21 @@
 
 namespace trv::office {
 
+namespace {
+
+// Measured on the shared corpus: starting and ending the process, and laying out and walking
+// a thousand paragraphs (loaded documents of about 35 pages).
+constexpr double kStartSeconds = 30;
+constexpr double kSecondsPerThousandParagraphs = 10;
+
+}  // namespace
+
+std::string libreoffice_time_text(long long paragraphs) {
+  const double seconds = kStartSeconds + kSecondsPerThousandParagraphs * static_cast<double>(paragraphs) / 1000;
+  const long long minutes = static_cast<long long>(seconds / 60 + 0.999);
+  return minutes <= 1 ? "约1分钟" : "约" + std::to_string(minutes) + "分钟";
+}
+
 #ifdef _WIN32
 
 std::shared_ptr<SuiteSession> make_run_suite() { return nullptr; }

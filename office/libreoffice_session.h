@@ -38,6 +38,10 @@ class LibreOfficeSession : public SuiteSession {
   int starts_ = 0;
 };
 
+// What laying out documents of `paragraphs` paragraphs in all through LibreOffice takes, for
+// the user choosing the page mode: "约3分钟", "不到1分钟".
+std::string libreoffice_time_text(long long paragraphs);
+
 // The run's office suite on this platform: LibreOffice where Word is not reached through COM,
 // null on Windows (there every document connects to Word or WPS by itself).
 std::shared_ptr<SuiteSession> make_run_suite();

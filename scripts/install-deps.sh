@@ -15,6 +15,8 @@ packages=(
   # tests with real clients: a display, an office suite, python-docx, a browser, a Windows cross compiler
   xvfb xauth libreoffice-writer-nogui python3-docx chromium g++-mingw-w64-x86-64-posix
   zip unzip
+  # LibreOffice on Linux: its Python bridge, and faces with the metrics of the usual bid fonts
+  python3-uno fonts-arphic-ukai fonts-wqy-zenhei fonts-liberation2 fonts-crosextra-carlito
 )
 
 missing=()

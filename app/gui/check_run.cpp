@@ -14,6 +14,8 @@
 #include "app/gui/run_progress.h"
 #include "app/gui/styles.h"
 #include "docx/document.h"
+#include "office/libreoffice_session.h"
+#include "office/office_platform.h"
 
 namespace trv::gui {
 
@@ -177,6 +179,7 @@ void CheckerApp::_start_check() {
   options.output_dir = output_dir.get();
   options.marked_copy = var_gen_marked.get();
   options.force_estimate = _force_estimate;
+  options.office_suite = office::make_run_suite();
 
   interp.call({start_btn, "configure", "-state", "disabled", "-text", "检查中..."});
   interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});
@@ -331,6 +334,8 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
   std::error_code ec;
   if (!options.output_dir.empty() && !fs::is_directory(fs::u8path(options.output_dir), ec))
     summary.missing_output_dir = options.output_dir;
+  // The run's office process ends here, on this thread, before the window hears of the end.
+  options.office_suite.reset();
   is_running = false;
   events_->post([this, summary = std::move(summary), first_report_dir] {
     report_generated = summary.successes > 0;
