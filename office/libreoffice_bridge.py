@@ -64,6 +64,13 @@ class Bridge:
                 time.sleep(0.2)
         self.desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 
+    def alive(self):
+        try:
+            self.desktop.getComponents()
+            return True
+        except Exception:
+            return False
+
     def load(self, path):
         # Read-only, hidden, macros never run, links not updated: the user's file is only read.
         doc = self.desktop.loadComponentFromURL(
@@ -200,6 +207,9 @@ def serve(bridge):
             return
         except Exception as e:
             message = getattr(e, "Message", "") or str(e) or type(e).__name__
+            if not bridge.alive():
+                send({"ok": False, "lost": True, "error": message})
+                return
             send({"ok": False, "error": message})
 
 

@@ -235,6 +235,43 @@ Child spawn(const std::vector<std::string>& argv, int io, const fs::path& log, b
   return Child(pid, own_session);
 }
 
+// A private temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "trelvane-office-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw OfficeUnavailable("无法创建临时文件夹", errno_text(errno));
+    path_ = pattern;
+  }
+  ~TempFolder() { remove(); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  // The folder becomes the caller's to remove.
+  fs::path release() {
+    fs::path out = path_;
+    path_.clear();
+    return out;
+  }
+  void remove() noexcept {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+    path_.clear();
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::string> office_arguments(const fs::path& soffice, const fs::path& folder) {
+  return {soffice.string(), "--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+          "--nofirststartwizard", "-env:UserInstallation=" + file_url(folder / "profile")};
+}
+
+std::vector<std::pair<std::string, std::string>> office_environment(const fs::path& folder) {
+  return {{"FONTCONFIG_FILE", (folder / "fonts.conf").string()}, {"SAL_USE_VCLPLUGIN", "svp"}};
+}
+
 std::string tail_of(const fs::path& log) {
   std::ifstream in(log, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -290,21 +327,17 @@ LibreOfficeProcess::LibreOfficeProcess(const LibreOfficeSetup& setup) : state_(s
   const fs::path soffice = find_soffice(setup.soffice);
   const fs::path python = find_python(setup.python);
 
-  std::string pattern = (fs::temp_directory_path() / "trelvane-office-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw OfficeUnavailable("无法创建临时文件夹", errno_text(errno));
   State& s = *state_;
-  s.folder = pattern;
+  s.folder = TempFolder().release();
   try {
     write_file(s.folder / "fonts.conf", kLibreOfficeFontsConf);
     write_file(s.folder / "bridge.py", kLibreOfficeBridgeScript);
     const std::string pipe = "trelvane_" + std::to_string(::getpid()) + "_" + s.folder.filename().string();
 
-    Environment office_env({{"FONTCONFIG_FILE", (s.folder / "fonts.conf").string()}, {"SAL_USE_VCLPLUGIN", "svp"}});
-    s.office = spawn({soffice.string(), "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
-                      "--nolockcheck", "--nofirststartwizard",
-                      "-env:UserInstallation=" + file_url(s.folder / "profile"),
-                      "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"},
-                     -1, s.folder / "office.log", /*own_session=*/true, office_env.get());
+    Environment office_env(office_environment(s.folder));
+    std::vector<std::string> args = office_arguments(soffice, s.folder);
+    args.push_back("--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
+    s.office = spawn(args, -1, s.folder / "office.log", /*own_session=*/true, office_env.get());
 
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
@@ -375,6 +408,31 @@ nlohmann::json LibreOfficeProcess::receive(milliseconds limit) {
     if (n <= 0) s.lose("LibreOffice 意外退出");
     s.input.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+void convert_in_own_process(const LibreOfficeSetup& setup, const fs::path& source, const fs::path& target) {
+  const fs::path soffice = find_soffice(setup.soffice);
+  TempFolder folder;
+  write_file(folder.path() / "fonts.conf", kLibreOfficeFontsConf);
+  const fs::path out = folder.path() / "out";
+  // The name LibreOffice gives its output: the source's with the new extension.
+  const fs::path written = out / source.filename().replace_extension(".docx");
+  Environment env(office_environment(folder.path()));
+  std::vector<std::string> args = office_arguments(soffice, folder.path());
+  for (const char* a : {"--convert-to", "docx:MS Word 2007 XML", "--outdir"}) args.emplace_back(a);
+  args.push_back(out.string());
+  args.push_back(source.string());
+  Child office = spawn(args, -1, folder.path() / "office.log", /*own_session=*/true, env.get());
+  const auto deadline = Clock::now() + setup.answer_limit;
+  while (!office.exited() && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(100));
+  const bool timed_out = !office.exited();
+  office.end(milliseconds(0));
+  std::error_code ec;
+  if (timed_out)
+    throw trv::Error("LibreOffice 在 " + std::to_string(setup.answer_limit.count()) + " 秒内未完成转换，已放弃该文档");
+  if (!fs::is_regular_file(written, ec)) throw trv::Error("LibreOffice 无法打开该文件");
+  fs::copy_file(written, target, fs::copy_options::overwrite_existing, ec);
+  if (ec) throw trv::Error("无法写入转换后的文档：" + target.u8string(), ec.message());
 }
 
 int LibreOfficeProcess::office_pid() const { return state_->office.pid(); }

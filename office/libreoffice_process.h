@@ -54,6 +54,13 @@ class LibreOfficeProcess {
   std::unique_ptr<State> state_;
 };
 
+// Converts `source` to a .docx at `target` with a LibreOffice process of its own, started for
+// this file alone (its command-line conversion): for a document on which the serving process
+// crashed, since that conversion takes another path through LibreOffice. Waits at most
+// `setup.answer_limit`, then ends the process. Throws trv::Error.
+void convert_in_own_process(const LibreOfficeSetup& setup, const std::filesystem::path& source,
+                            const std::filesystem::path& target);
+
 // The fontconfig file given to the office process: the usual fonts of bids mapped to installed
 // faces with close metrics.
 extern const char* const kLibreOfficeFontsConf;

@@ -40,7 +40,8 @@ std::string failure_text(const nlohmann::json& answer) {
 [[noreturn]] void fail(std::unique_ptr<LibreOfficeProcess>& process, const nlohmann::json& answer) {
   if (answer.value("lost", false) || process->office_exited()) {
     process.reset();
-    throw OfficeLost("LibreOffice 处理该文档时意外退出", failure_text(answer));
+    // The bridge's own text ("Binary URP bridge disposed") tells the user nothing more.
+    throw OfficeLost("LibreOffice 处理该文档时意外退出");
   }
   throw trv::Error(failure_text(answer));
 }
@@ -104,8 +105,10 @@ void LibreOfficeSession::convert(const fs::path& source, const fs::path& target)
     const nlohmann::json answer = process.receive(setup_.answer_limit);
     if (!answer.value("ok", false)) fail(process_, answer);
   } catch (const OfficeLost&) {
+    // The serving process crashed on this document: one more try by LibreOffice's own
+    // command-line conversion; the next document starts a new serving process.
     process_.reset();
-    throw;
+    convert_in_own_process(setup_, source, target);
   }
 }
 
