@@ -1,5 +1,7 @@
 #include "office/libreoffice_session.h"
 
+#include <cstdlib>
+
 namespace trv::office {
 
 namespace {
@@ -26,7 +28,12 @@ std::shared_ptr<SuiteSession> make_run_suite() { return nullptr; }
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-std::shared_ptr<SuiteSession> make_run_suite() { return std::make_shared<LibreOfficeSession>(); }
+std::shared_ptr<SuiteSession> make_run_suite() {
+  // TRELVANE_OFFICE=none leaves LibreOffice out: estimated pages, no .doc/.wps conversion.
+  const char* choice = std::getenv("TRELVANE_OFFICE");
+  if (choice && std::string(choice) == "none") return nullptr;
+  return std::make_shared<LibreOfficeSession>();
+}
 
 namespace {
 

@@ -43,7 +43,8 @@ class LibreOfficeSession : public SuiteSession {
 std::string libreoffice_time_text(long long paragraphs);
 
 // The run's office suite on this platform: LibreOffice where Word is not reached through COM,
-// null on Windows (there every document connects to Word or WPS by itself).
+// null on Windows (there every document connects to Word or WPS by itself) and when the
+// environment variable TRELVANE_OFFICE is "none".
 std::shared_ptr<SuiteSession> make_run_suite();
 
 }  // namespace trv::office

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "office/office_platform.h"
 #include "app/gui/checker_app.h"
 #include "app/gui/run_progress.h"
 #include "app/gui/startup.h"
