@@ -7,10 +7,10 @@
 #include <regex>
 #include <thread>
 
-#include "office/office_platform.h"
 #include "app/gui/checker_app.h"
 #include "app/gui/run_progress.h"
 #include "app/gui/startup.h"
+#include "office/office_platform.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace trv::testing {
