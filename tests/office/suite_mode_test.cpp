@@ -87,8 +87,8 @@ TEST_F(SuiteModeTest, LocatesFromTheSuitesLayoutWithProgressEveryHundredParagrap
   EXPECT_EQ(locator.mode, PageMode::layout);
   EXPECT_EQ(locator.status_message, "已连接LibreOffice，按其版面定位页码");
   EXPECT_EQ(locator.app_type, "LibreOffice");
-  EXPECT_EQ(locator.total_pages, 7);
-  EXPECT_EQ(locator.paragraph_pages.at(249), 7);
+  EXPECT_EQ(locator.pages.total, 7);
+  EXPECT_EQ(locator.pages.paragraphs.at(249), 7);
   EXPECT_EQ(messages, (std::vector<std::string>{"正在定位页码 100/250段", "正在定位页码 200/250段",
                                                 "正在定位页码 250/250段"}));
 }
@@ -102,13 +102,13 @@ TEST_F(SuiteModeTest, AStopDuringTheWalkOrAFailureEndsInTheEstimate) {
     EXPECT_EQ(polls, 2);
     EXPECT_EQ(locator.mode, PageMode::estimate);
     EXPECT_EQ(locator.status_message, "LibreOffice版面定位失败(用户中止)，使用估算页码模式");
-    EXPECT_TRUE(locator.blank_pages.empty());
+    EXPECT_TRUE(locator.pages.blank.empty());
   }
   suite_->layout_failure = std::make_exception_ptr(trv::Error("LibreOffice 无法打开该文件"));
   PageLocator locator(plain_document(3), platform());
   EXPECT_FALSE(locator.locate());
   EXPECT_EQ(locator.status_message, "LibreOffice版面定位失败(LibreOffice 无法打开该文件)，使用估算页码模式");
-  EXPECT_EQ(locator.total_pages, 1);
+  EXPECT_EQ(locator.pages.total, 1);
 }
 
 TEST_F(SuiteModeTest, TheFastModeNeverAsksTheSuite) {

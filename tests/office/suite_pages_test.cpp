@@ -33,7 +33,7 @@ const char* const kPicture =
 
 class SuitePagesTest : public ::testing::Test {
  protected:
-  SuitePages pages(const std::string& body, SuiteLayout layout) {
+  PageMaps pages(const std::string& body, SuiteLayout layout) {
     document_ = std::make_unique<docx::Document>(trv::testing::write_docx(dir_ / "标书.docx", body));
     return pages_from_layout(*document_, layout);
   }
@@ -48,7 +48,7 @@ TEST_F(SuitePagesTest, NumbersBodyParagraphsAndTablesAsTheDocumentDoesAndFindsBl
   SuiteLayout layout;
   layout.total_pages = 5;
   layout.items = {para(1, "甲"), table({{2, "格一"}, {3, "格二"}}), para(4, ""), para(4, " "), para(5, "乙")};
-  const SuitePages got = pages(body, layout);
+  const PageMaps got = pages(body, layout);
   EXPECT_EQ(got.paragraphs, (PageMap{{0, 1}, {1, 4}, {2, 4}, {3, 5}}));
   EXPECT_EQ(got.tables, (PageMap{{0, 3}}));
   EXPECT_EQ(got.blank, (std::vector<int>{4}));
@@ -64,7 +64,7 @@ TEST_F(SuitePagesTest, AFloatingTableMadeAFrameTakesThePageOfItsAnchorAndShiftsN
   layout.total_pages = 3;
   // The suite lists neither the floating table nor its paragraph in the main text.
   layout.items = {para(1, "一"), para(2, "二"), table({{2, "格"}}), para(3, "三")};
-  const SuitePages got = pages(body, layout);
+  const PageMaps got = pages(body, layout);
   EXPECT_EQ(got.paragraphs, (PageMap{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_EQ(got.tables, (PageMap{{0, 2}, {1, 2}}));
   EXPECT_TRUE(got.blank.empty());
@@ -77,7 +77,7 @@ TEST_F(SuitePagesTest, ParagraphsOfAContentControlAndOneTheSuiteAddsDoNotShiftTh
   layout.total_pages = 2;
   // The control's paragraph is listed; an extra empty paragraph appears before 二.
   layout.items = {para(1, "一"), para(1, "控件内"), para(1, ""), para(2, "二"), para(2, "三")};
-  const SuitePages got = pages(body, layout);
+  const PageMaps got = pages(body, layout);
   EXPECT_EQ(got.paragraphs, (PageMap{{0, 1}, {1, 2}, {2, 2}}));
 }
 
@@ -87,7 +87,7 @@ TEST_F(SuitePagesTest, APictureTakesThePageOfTheParagraphOrTableCellHoldingIt) {
   SuiteLayout layout;
   layout.total_pages = 4;
   layout.items = {para(1, "一"), para(2, ""), table({{3, "格一"}, {3, "格二"}, {4, ""}})};
-  const SuitePages got = pages(body, layout);
+  const PageMaps got = pages(body, layout);
   EXPECT_EQ(got.shapes, (PageMap{{0, 2}, {1, 4}}));
   // Pages 2 and 4 hold only a picture: not blank.
   EXPECT_TRUE(got.blank.empty());

@@ -70,14 +70,14 @@ TEST_F(LibreOfficeTest, PagesOfParagraphsAndTablesAndABlankPageFromTheLayout) {
   PageLocator locator(trv::testing::write_docx(dir_ / "分页.docx", body), platform());
   ASSERT_TRUE(locator.locate()) << locator.status_message;
   EXPECT_EQ(locator.status_message, "已连接LibreOffice，按其版面定位页码");
-  EXPECT_EQ(locator.total_pages, 3);
+  EXPECT_EQ(locator.pages.total, 3);
   // (A paragraph holding only a page break ends on the page before the break in LibreOffice,
   // on the page after it in Word; either way page 2 holds no content.)
-  EXPECT_EQ(locator.paragraph_pages.at(0), 1);
-  EXPECT_EQ(locator.paragraph_pages.at(3), 3);
-  EXPECT_EQ(locator.paragraph_pages.at(4), 3);
-  EXPECT_EQ(locator.table_pages, (PageMap{{0, 3}}));
-  EXPECT_EQ(locator.blank_pages, (std::vector<int>{2}));
+  EXPECT_EQ(locator.pages.paragraphs.at(0), 1);
+  EXPECT_EQ(locator.pages.paragraphs.at(3), 3);
+  EXPECT_EQ(locator.pages.paragraphs.at(4), 3);
+  EXPECT_EQ(locator.pages.tables, (PageMap{{0, 3}}));
+  EXPECT_EQ(locator.pages.blank, (std::vector<int>{2}));
 }
 
 TEST_F(LibreOfficeTest, AStopInTheMiddleOfTheWalkEndsInTheEstimateAndTheProcessServesOn) {
@@ -122,7 +122,7 @@ TEST_F(LibreOfficeTest, AFileItCannotOpenFailsClearlyAndTheNextOneConverts) {
   EXPECT_EQ(docx.parent_path(), dir_.path());
   PageLocator locator(docx, platform());
   EXPECT_TRUE(locator.locate()) << locator.status_message;
-  EXPECT_GE(locator.total_pages, 1);
+  EXPECT_GE(locator.pages.total, 1);
   cleanup_temp_file(docx, wps);
 }
 
