@@ -15,7 +15,6 @@
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "docx/error.h"
-#include "office/libreoffice_session.h"
 #include "office/office_platform.h"
 
 namespace {

@@ -1,19 +1,25 @@
 // trelvane-page-eval FOLDER...: how well the pages found without an office suite agree with
 // Word's, on every document under the folders whose Word-saved layout is complete.
 // --each also lists every measured document; --paragraphs FILE lists one document's paragraphs
-// with Word's page and the estimate's.
+// with Word's page and the estimate's; --office also lays every document out in the office suite
+// of this machine's runs (LibreOffice), one process for the whole evaluation.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "office/office_platform.h"
 #include "office/page_evaluation.h"
+#include "office/suite_session.h"
 
 int main(int argc, char** argv) {
   bool each = false;
+  bool office = false;
   std::vector<std::string> folders;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--each") each = true;
+    else if (a == "--office") office = true;
     else if (a == "--paragraphs" && i + 1 < argc) {
       trv::office::print_paragraph_pages(std::cout, std::filesystem::u8path(argv[++i]));
       return 0;
@@ -21,11 +27,19 @@ int main(int argc, char** argv) {
     else folders.push_back(a);
   }
   if (folders.empty()) {
-    std::cerr << "用法：trelvane-page-eval [--each] 文件夹... | --paragraphs 文档\n";
+    std::cerr << "用法：trelvane-page-eval [--each] [--office] 文件夹... | --paragraphs 文档\n";
     return 2;
   }
+  std::shared_ptr<trv::office::SuiteSession> suite;
+  if (office) {
+    suite = trv::office::make_run_suite();
+    if (!suite) {
+      std::cerr << "本机没有可用于排版的办公软件（LibreOffice）\n";
+      return 2;
+    }
+  }
   for (const std::string& folder : folders) {
-    const auto evaluation = trv::office::evaluate_pages(std::filesystem::u8path(folder));
+    const auto evaluation = trv::office::evaluate_pages(std::filesystem::u8path(folder), suite.get());
     std::cout << folder << "\n";
     if (each)
       for (const auto& line : evaluation.lines) std::cout << "  " << line << "\n";

@@ -124,28 +124,37 @@ std::optional<fs::path> on_path(const std::string& name) {
   return std::nullopt;
 }
 
-fs::path find_soffice(const fs::path& given) {
+std::optional<fs::path> soffice_at(const fs::path& given) {
   if (!given.empty()) {
     if (::access(given.c_str(), X_OK) == 0) return given;
-  } else {
-    for (const char* known : {"/usr/lib/libreoffice/program/soffice", "/opt/libreoffice/program/soffice"})
-      if (::access(known, X_OK) == 0) return known;
-    for (const char* name : {"soffice", "libreoffice"})
-      if (auto found = on_path(name)) return *found;
+    return std::nullopt;
   }
+  for (const char* known : {"/usr/lib/libreoffice/program/soffice", "/opt/libreoffice/program/soffice"})
+    if (::access(known, X_OK) == 0) return fs::path(known);
+  for (const char* name : {"soffice", "libreoffice"})
+    if (auto found = on_path(name)) return found;
+  return std::nullopt;
+}
+
+std::optional<fs::path> python_at(const fs::path& given) {
+  if (!given.empty()) {
+    if (::access(given.c_str(), X_OK) == 0) return given;
+    return std::nullopt;
+  }
+  // The distribution's own Python first: LibreOffice's bridge is installed for it, and a
+  // Python of the user's on PATH (pyenv, conda) usually lacks it.
+  if (::access("/usr/bin/python3", X_OK) == 0) return fs::path("/usr/bin/python3");
+  return on_path("python3");
+}
+
+fs::path find_soffice(const fs::path& given) {
+  if (auto found = soffice_at(given)) return *found;
   throw OfficeUnavailable("未找到 LibreOffice。请安装 LibreOffice（Debian/Ubuntu：sudo apt install "
                           "libreoffice-writer python3-uno）");
 }
 
 fs::path find_python(const fs::path& given) {
-  if (!given.empty()) {
-    if (::access(given.c_str(), X_OK) == 0) return given;
-  } else {
-    // The distribution's own Python first: LibreOffice's bridge is installed for it, and a
-    // Python of the user's on PATH (pyenv, conda) usually lacks it.
-    if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-    if (auto found = on_path("python3")) return *found;
-  }
+  if (auto found = python_at(given)) return *found;
   throw OfficeUnavailable("未找到 Python 3，无法连接 LibreOffice。请安装 python3 和 python3-uno");
 }
 
@@ -322,6 +331,10 @@ struct LibreOfficeProcess::State {
     throw OfficeLost(message, detail);
   }
 };
+
+bool libreoffice_found(const LibreOfficeSetup& setup) {
+  return soffice_at(setup.soffice) && python_at(setup.python);
+}
 
 LibreOfficeProcess::LibreOfficeProcess(const LibreOfficeSetup& setup) : state_(std::make_unique<State>()) {
   const fs::path soffice = find_soffice(setup.soffice);

@@ -61,6 +61,10 @@ class LibreOfficeProcess {
 void convert_in_own_process(const LibreOfficeSetup& setup, const std::filesystem::path& source,
                             const std::filesystem::path& target);
 
+// True when LibreOffice's soffice and a Python 3 for its bridge are found (as `setup` names them
+// or in the usual places). Starts nothing.
+bool libreoffice_found(const LibreOfficeSetup& setup = {});
+
 // The fontconfig file given to the office process: the usual fonts of bids mapped to installed
 // faces with close metrics.
 extern const char* const kLibreOfficeFontsConf;

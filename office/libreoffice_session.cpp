@@ -1,39 +1,12 @@
-#include "office/libreoffice_session.h"
+// POSIX only: on Windows the office suite is reached through COM instead.
+#ifndef _WIN32
 
-#include <cstdlib>
+#include "office/libreoffice_session.h"
 
 namespace trv::office {
 
-namespace {
-
-// Measured on the shared corpus: starting and ending the process, and laying out and walking
-// a thousand paragraphs (loaded documents of about 35 pages).
-constexpr double kStartSeconds = 30;
-constexpr double kSecondsPerThousandParagraphs = 10;
-
-}  // namespace
-
-std::string libreoffice_time_text(long long paragraphs) {
-  const double seconds = kStartSeconds + kSecondsPerThousandParagraphs * static_cast<double>(paragraphs) / 1000;
-  const long long minutes = static_cast<long long>(seconds / 60 + 0.999);
-  return minutes <= 1 ? "约1分钟" : "约" + std::to_string(minutes) + "分钟";
-}
-
-#ifdef _WIN32
-
-std::shared_ptr<SuiteSession> make_run_suite() { return nullptr; }
-
-#else
-
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-std::shared_ptr<SuiteSession> make_run_suite() {
-  // TRELVANE_OFFICE=none leaves LibreOffice out: estimated pages, no .doc/.wps conversion.
-  const char* choice = std::getenv("TRELVANE_OFFICE");
-  if (choice && std::string(choice) == "none") return nullptr;
-  return std::make_shared<LibreOfficeSession>();
-}
 
 namespace {
 
@@ -148,6 +121,6 @@ SuiteLayout LibreOfficeSession::layout(const fs::path& path, int every, const Wa
   }
 }
 
-#endif
-
 }  // namespace trv::office
+
+#endif  // _WIN32

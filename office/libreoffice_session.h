@@ -1,5 +1,6 @@
 // LibreOffice serving a whole check run: started at its first use, reused for every document,
-// restarted after a document that hung or crashed it, ended with the session.
+// restarted after a document that hung or crashed it, ended with the session. POSIX only;
+// office::make_run_suite() makes the one of a run.
 #pragma once
 
 #include <memory>
@@ -37,14 +38,5 @@ class LibreOfficeSession : public SuiteSession {
   std::optional<OfficeUnavailable> unavailable_;
   int starts_ = 0;
 };
-
-// What laying out documents of `paragraphs` paragraphs in all through LibreOffice takes, for
-// the user choosing the page mode: "约3分钟", "不到1分钟".
-std::string libreoffice_time_text(long long paragraphs);
-
-// The run's office suite on this platform: LibreOffice where Word is not reached through COM,
-// null on Windows (there every document connects to Word or WPS by itself) and when the
-// environment variable TRELVANE_OFFICE is "none".
-std::shared_ptr<SuiteSession> make_run_suite();
 
 }  // namespace trv::office

@@ -9,6 +9,11 @@
 #include "office/com_automation.h"
 #else
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "office/libreoffice_session.h"
 #endif
 
 namespace trv::office {
@@ -44,6 +49,28 @@ OfficePlatform system_platform() {
   platform.pid = current_process_id();
   platform.diagnostics = diagnostics_stream.load();
   return platform;
+}
+
+LayoutSuite layout_suite() {
+#ifdef _WIN32
+  return LayoutSuite::word_or_wps;
+#else
+  const char* choice = std::getenv("TRELVANE_OFFICE");
+  if (choice && std::string(choice) == "none") return LayoutSuite::none;
+  return libreoffice_found() ? LayoutSuite::libreoffice : LayoutSuite::none;
+#endif
+}
+
+std::shared_ptr<SuiteSession> make_run_suite() {
+#ifdef _WIN32
+  return nullptr;
+#else
+  // Without LibreOffice a session still answers every document with the message saying what
+  // to install; only the environment's "none" leaves it out altogether.
+  const char* choice = std::getenv("TRELVANE_OFFICE");
+  if (choice && std::string(choice) == "none") return nullptr;
+  return std::make_shared<LibreOfficeSession>();
+#endif
 }
 
 }  // namespace trv::office

@@ -36,6 +36,23 @@ long long current_process_id();
 // The running machine: the COM client on Windows, the diagnostic stream below.
 OfficePlatform system_platform();
 
+// The office suite that lays documents out for their pages on this machine.
+enum class LayoutSuite {
+  none,          // no suite: the pages come from the file alone
+  word_or_wps,   // Windows: Word or WPS through COM, one connection per document
+  libreoffice,   // elsewhere: one LibreOffice process serving the whole run
+};
+
+// The suite of this machine, without starting it: Word or WPS on Windows; LibreOffice where it
+// and the Python with its bridge are found, unless the environment variable TRELVANE_OFFICE is
+// "none" (tests that must not depend on it).
+LayoutSuite layout_suite();
+
+// The suite serving every document of one run (LibreOffice), started at its first use and ended
+// when the last owner lets it go; null on Windows (there every document connects to Word or WPS
+// by itself) and where layout_suite() is not LibreOffice.
+std::shared_ptr<SuiteSession> make_run_suite();
+
 // Where system_platform() sends its diagnostic lines from now on: standard output unless a
 // program whose standard output carries data (the batch checker's JSON) moves them, usually
 // to standard error. The stream must outlive every platform made afterwards.

@@ -1,6 +1,7 @@
 #include "office/page_evaluation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "office/page_layout.h"
 #include "office/page_locator.h"
 #include "office/saved_layout.h"
+#include "office/suite_pages.h"
 
 namespace trv::office {
 
@@ -54,9 +56,30 @@ std::string percent(double share) {
   return buffer;
 }
 
+// The suite's layout of one document against Word's pages; the document's line.
+std::string lay_out(PageEvaluation& evaluation, SuiteSession& suite, const fs::path& file,
+                    const docx::Document& document, const PageMaps& word) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    const PageMaps laid = pages_from_layout(document, suite.layout(fs::absolute(file), 100, {}));
+    evaluation.suite_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    evaluation.suite_pages += word.total;
+    PageAgreement paragraphs;
+    compare(paragraphs, laid.paragraphs, word.paragraphs);
+    compare(evaluation.suite_paragraphs, laid.paragraphs, word.paragraphs);
+    compare(evaluation.suite_tables, laid.tables, word.tables);
+    evaluation.suite_totals.add(laid.total, word.total);
+    return std::to_string(laid.total) + "页，段落同页 " + percent(paragraphs.exact_share()) + "，最大偏差 " +
+           std::to_string(paragraphs.worst) + "页";
+  } catch (const std::exception& e) {
+    ++evaluation.suite_failed;
+    return std::string("失败：") + e.what();
+  }
+}
+
 }  // namespace
 
-PageEvaluation evaluate_pages(const fs::path& folder) {
+PageEvaluation evaluate_pages(const fs::path& folder, SuiteSession* suite) {
   PageEvaluation evaluation;
   OfficePlatform offline;  // no office suite, no diagnostics
   for (const fs::path& file : documents_under(folder)) {
@@ -89,9 +112,11 @@ PageEvaluation evaluate_pages(const fs::path& folder) {
         compare(evaluation.estimated_paragraphs_multipage, estimate.paragraphs, word->paragraphs);
         compare(evaluation.estimated_tables_multipage, estimate.tables, word->tables);
       }
-      evaluation.lines.push_back(file.u8string() + "\tWord " + std::to_string(word->total) + "页，估算 " +
-                                 std::to_string(estimate.total) + "页，段落同页 " + percent(paragraphs.exact_share()) +
-                                 "，最大偏差 " + std::to_string(paragraphs.worst) + "页");
+      std::string line = file.u8string() + "\tWord " + std::to_string(word->total) + "页，估算 " +
+                         std::to_string(estimate.total) + "页，段落同页 " + percent(paragraphs.exact_share()) +
+                         "，最大偏差 " + std::to_string(paragraphs.worst) + "页";
+      if (suite) line += "\t" + suite->name() + " " + lay_out(evaluation, *suite, file, document, word_pages);
+      evaluation.lines.push_back(std::move(line));
     } catch (const std::exception&) {
       ++evaluation.unreadable;
     }
@@ -131,6 +156,12 @@ void print_evaluation(std::ostream& out, const PageEvaluation& e) {
   row("版面估算·表格", e.estimated_tables);
   row("版面估算·多页文档·段落", e.estimated_paragraphs_multipage);
   row("版面估算·多页文档·表格", e.estimated_tables_multipage);
+  if (e.suite_paragraphs.items == 0 && e.suite_failed == 0) return;
+  row("办公软件版面·段落", e.suite_paragraphs);
+  row("办公软件版面·表格", e.suite_tables);
+  row("办公软件版面·总页数", e.suite_totals);
+  out << "办公软件版面：失败 " << e.suite_failed << " 个，排版与遍历共 " << e.suite_seconds << " 秒，每100页 "
+      << (e.suite_pages ? 100 * e.suite_seconds / static_cast<double>(e.suite_pages) : 0) << " 秒\n";
 }
 
 }  // namespace trv::office

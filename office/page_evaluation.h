@@ -1,12 +1,15 @@
 // Measures the pages read from the file alone against Word's own: for every document whose
 // saved layout is complete, the locator's pages (which use that layout) and the estimate's
-// (which ignores it) are compared item by item with the saved pages.
+// (which ignores it) are compared item by item with the saved pages; so, when an office suite
+// is given, are the pages of its own layout (which never reads Word's).
 #pragma once
 
 #include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "office/suite_session.h"
 
 namespace trv::office {
 
@@ -34,11 +37,16 @@ struct PageEvaluation {
   PageAgreement estimated_paragraphs, estimated_tables;  // the estimate alone
   // The estimate on the documents of more than one page by Word's count, where it can err.
   PageAgreement estimated_paragraphs_multipage, estimated_tables_multipage;
+  // The office suite's layout, when one was given: items, page counts, and its cost.
+  PageAgreement suite_paragraphs, suite_tables, suite_totals;
+  int suite_failed = 0;
+  double suite_seconds = 0;  // laying out and walking the measured documents
+  long long suite_pages = 0;  // Word's pages of those documents
   std::vector<std::string> lines;  // one per measured document
 };
 
-// Every .docx under `folder` (recursively, in path order).
-PageEvaluation evaluate_pages(const std::filesystem::path& folder);
+// Every .docx under `folder` (recursively, in path order); `suite` lays each out too when given.
+PageEvaluation evaluate_pages(const std::filesystem::path& folder, SuiteSession* suite = nullptr);
 
 // For one document: every body paragraph with Word's page, the estimate's page and its
 // opening text, to see where the estimate drifts. Nothing when the saved layout is incomplete.

@@ -14,7 +14,6 @@
 #include "app/gui/run_progress.h"
 #include "app/gui/styles.h"
 #include "docx/document.h"
-#include "office/libreoffice_session.h"
 #include "office/office_platform.h"
 
 namespace trv::gui {
@@ -202,6 +201,7 @@ std::optional<long long> CheckerApp::_wait_for_count(std::future<long long>& par
 }
 
 bool CheckerApp::_ask_page_mode(long long paragraphs, const std::vector<std::string>& files) {
+  const std::vector<PageModeChoice> page_modes = page_mode_choices(layout_suite, paragraphs);
   // With one way of finding the pages on this machine there is nothing to choose.
   if (page_modes.size() < 2) return page_modes.empty() || page_modes.front().fast;
   const std::string dialog = ".page_mode";

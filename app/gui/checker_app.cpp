@@ -55,7 +55,7 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   var_gen_marked = TkBoolVar(interp, "::trv::var_gen_marked", true);
   status_var = TkVar(interp, "::trv::status_var", "就绪");
 
-  page_modes = page_mode_choices(office::is_windows());
+  layout_suite = office::layout_suite();
   _load_bulb_icon();
   _build_ui();
   events_ = std::make_unique<MainThreadQueue>();

@@ -121,11 +121,12 @@ class CheckerApp {
   // Runs the event loop until the worker has counted the paragraphs of the run; std::nullopt
   // when the window was closed meanwhile.
   std::optional<long long> _wait_for_count(std::future<long long>& paragraphs);
-  // The page-mode question for a run of `paragraphs` body paragraphs in `files`, offering
-  // page_modes; true for the fast mode. Asks nothing when this machine has one mode only.
+  // The page-mode question for a run of `paragraphs` body paragraphs in `files`, offering the
+  // modes of layout_suite (page_mode_choices); true for the fast mode. Asks nothing when this
+  // machine has one mode only.
   bool _ask_page_mode(long long paragraphs, const std::vector<std::string>& files);
-  // The page modes this machine has (page_mode_choices), fast first.
-  std::vector<PageModeChoice> page_modes;
+  // The office suite that lays documents out on this machine, found at start-up.
+  office::LayoutSuite layout_suite = office::LayoutSuite::none;
   void _stop_check();
   void _update_progress(int value);
   void _update_status(const std::string& text);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "office/office_platform.h"
+
 namespace trv::gui {
 
 struct PageModeChoice {
@@ -14,9 +16,14 @@ struct PageModeChoice {
   bool fast = true;    // the answer: true estimates the pages
 };
 
-// The fast estimate, then the exact mode through Word or WPS where `word_or_wps` (Windows).
-// A mode added for another office suite goes into this list.
-std::vector<PageModeChoice> page_mode_choices(bool word_or_wps);
+// The fast estimate, then the mode of the suite that lays documents out on this machine: Word
+// or WPS paragraph by paragraph, or LibreOffice's layout with the time it takes for a run of
+// `paragraphs` paragraphs in all.
+std::vector<PageModeChoice> page_mode_choices(office::LayoutSuite suite, long long paragraphs);
+
+// What laying out a run of `paragraphs` paragraphs in all through LibreOffice takes, start of
+// the office process included: "约1分钟", "约3分钟".
+std::string libreoffice_time_text(long long paragraphs);
 
 // The question's first line, naming the file, or the first files of a run of several, and
 // the paragraph count: "「标书.docx」约 6000 段，属于大文件。"

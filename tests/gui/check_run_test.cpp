@@ -352,7 +352,7 @@ class PageMode : public Run {
  protected:
   void SetUp() override {
     Run::SetUp();
-    app->page_modes = gui::page_mode_choices(true);
+    app->layout_suite = office::LayoutSuite::word_or_wps;
   }
   // Runs files of these paragraph counts to the end; `on_dialog` closes the page-mode dialog
   // once it is up.
@@ -457,8 +457,7 @@ TEST_F(PageMode, TheFastButtonOrClosingTheDialogChoosesTheEstimate) {
 // Where the pages can only be estimated (no Word or WPS), no button offers another mode: the
 // question is not asked and the run estimates.
 TEST_F(PageMode, AMachineWithOneModeAsksNothing) {
-  app->page_modes = gui::page_mode_choices(false);
-  ASSERT_EQ(app->page_modes.size(), 1u);
+  app->layout_suite = office::LayoutSuite::none;
   start_with({6000}, "");
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(toplevels().empty());
@@ -470,13 +469,36 @@ TEST(PageModeTexts, TheQuestionNamesTheFiles) {
   EXPECT_EQ(gui::large_run_text({"技术标.docx"}, 6000), "「技术标.docx」约 6000 段，属于大文件。");
   EXPECT_EQ(gui::large_run_text({"甲.docx", "乙.docx", "丙.docx"}, 9000),
             "本次 3 个文件（「甲.docx」、「乙.docx」等）共约 9000 段，属于大文件。");
-  for (bool word : {false, true}) {
-    for (const auto& choice : gui::page_mode_choices(word)) {
+  using office::LayoutSuite;
+  for (LayoutSuite suite : {LayoutSuite::none, LayoutSuite::word_or_wps, LayoutSuite::libreoffice}) {
+    for (const auto& choice : gui::page_mode_choices(suite, 6000)) {
       EXPECT_EQ(choice.text.find("Word") != std::string::npos, !choice.fast) << choice.text;
       // Only characters that the CJK fonts draw: no emoji.
       for (unsigned char c : choice.text) EXPECT_NE(c, 0xF0) << choice.text;
     }
   }
+}
+
+// LibreOffice's layout is offered with the time the run's size takes: the office process's
+// start, then about ten seconds a thousand paragraphs, in whole minutes rounded up.
+TEST(PageModeTexts, LibreOfficeNamesItsTime) {
+  const auto choices = gui::page_mode_choices(office::LayoutSuite::libreoffice, 6000);
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_TRUE(choices[0].fast);
+  EXPECT_FALSE(choices[1].fast);
+  EXPECT_EQ(choices[1].text, "版面模式\n由LibreOffice排版\n约2分钟，页码接近Word");
+  for (const auto& [paragraphs, text] : std::vector<std::pair<long long, std::string>>{
+           {5001, "约2分钟"}, {3000, "约1分钟"}, {60000, "约11分钟"}})
+    EXPECT_EQ(gui::libreoffice_time_text(paragraphs), text) << paragraphs;
+}
+
+TEST_F(PageMode, LibreOfficeModeIsOfferedWhereItIsInstalled) {
+  app->layout_suite = office::LayoutSuite::libreoffice;
+  start_with({6000}, ".page_mode.buttons.exact invoke");
+  ASSERT_FALSE(seen.empty()) << "no page-mode dialog";
+  EXPECT_EQ(seen["exact.text"], "版面模式\n由LibreOffice排版\n约2分钟，页码接近Word");
+  EXPECT_FALSE(app->_force_estimate);
+  EXPECT_EQ(app->success_count, 1);
 }
 
 TEST_F(PageMode, FiveThousandParagraphsAskNothing) {

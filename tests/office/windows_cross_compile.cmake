@@ -19,6 +19,8 @@ set(sources
   office/office_app.cpp
   office/office_connection.cpp
   office/office_platform.cpp
+  office/libreoffice_process.cpp
+  office/libreoffice_session.cpp
   office/doc_converter.cpp
   office/utf16.cpp
   docx/text.cpp

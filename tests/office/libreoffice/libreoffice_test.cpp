@@ -4,9 +4,11 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "office/doc_converter.h"
 #include "office/libreoffice_session.h"
@@ -25,6 +27,15 @@ using trv::testing::tr;
 
 bool process_exists(int pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 bool group_exists(int pgid) { return ::kill(-pgid, 0) == 0 || errno != ESRCH; }
+// Killed members of a group take a moment to be gone: true once none is left, within a limit.
+bool group_ends(int pgid) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (group_exists(pgid)) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
 
 class LibreOfficeTest : public ::testing::Test {
  protected:
@@ -142,7 +153,7 @@ TEST_F(LibreOfficeTest, EndingTheSessionLeavesNoProcessAndNoFolder) {
   EXPECT_EQ(office_folders().size(), before.size() + 1);
   own.end();
   // The office process led a process group of its own: none of its members is left.
-  EXPECT_FALSE(group_exists(pid));
+  EXPECT_TRUE(group_ends(pid));
   EXPECT_FALSE(own.office_pid());
   EXPECT_EQ(office_folders(), before);
 }
