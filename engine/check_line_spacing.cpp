@@ -9,6 +9,7 @@
 
 #include "docx/error.h"
 #include "engine/checker.h"
+#include "engine/checks.h"
 #include "engine/text_helpers.h"
 
 namespace trv {
@@ -77,7 +78,7 @@ LineSpacingTarget read_target(const std::string& option) {
 // The paragraph's own line spacing; absent when it sets none (or sets one that cannot be read).
 std::optional<ParagraphSpacing> own_line_spacing(docx::Element paragraph) {
   const docx::Element spacing = paragraph.child("pPr").child("spacing");
-  const auto line = _twips_attr(spacing, "line");
+  const auto line = twips_attr(spacing, "line");
   if (!line) return std::nullopt;
   const std::string rule = spacing.attr("lineRule").value_or("auto");
   if (rule == "exact") return ParagraphSpacing{SpacingKind::exact, static_cast<double>(*line) / 20.0};
@@ -109,33 +110,32 @@ std::optional<std::string> spacing_issue(const ParagraphSpacing& actual, const L
 // Examines one paragraph; `para_index` is its body number, or -1 for a table-cell paragraph.
 // The text is asked for only when the spacing is at fault, since most paragraphs pass.
 template <class TextOf>
-void _check_para(FormatChecker& checker, const LineSpacingTarget& target, docx::Element para, TextOf&& text_of,
-                 int page, const char* prefix, int para_index) {
+void check_paragraph(CheckContext& ctx, const LineSpacingTarget& target, docx::Element para, TextOf&& text_of,
+                     int page, const char* prefix, int para_index) {
   const auto actual = own_line_spacing(para);
   if (!actual) return;
   const auto issue = spacing_issue(*actual, target);
   if (!issue) return;
   const Text& text = text_of();
   if (is_blank(text)) return;
-  checker._add(12, page, extract_context(text, TextView(text).substr(0, 10), 0), T(prefix + *issue), false, {},
-               para_index);
+  ctx.add(12, page, extract_context(text, TextView(text).substr(0, 10), 0), T(prefix + *issue), false, {}, para_index);
 }
 
 }  // namespace
 
-void FormatChecker::_check_line_spacing() {
-  const LineSpacingTarget target = read_target(config.line_spacing);
+void check_line_spacing(CheckContext& ctx) {
+  const LineSpacingTarget target = read_target(ctx.config().line_spacing);
 
-  const auto& paragraphs = doc->paragraphs();
-  const auto& texts = doc->paragraph_texts();
+  const auto& paragraphs = ctx.document().paragraphs();
+  const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const int index = static_cast<int>(i);
-    _check_para(*this, target, paragraphs[i], [&]() -> const Text& { return texts[i]; }, _para_page(index), "",
+    check_paragraph(ctx, target, paragraphs[i], [&]() -> const Text& { return texts[i]; }, ctx.paragraph_page(index), "",
                 index);
   }
 
-  _for_each_cell_paragraph([&](int page, docx::Element p) {
-    _check_para(*this, target, p, [p] { return docx::paragraph_text(p); }, page, "表格内", -1);
+  ctx.for_each_cell_paragraph([&](int page, docx::Element p) {
+    check_paragraph(ctx, target, p, [p] { return docx::paragraph_text(p); }, page, "表格内", -1);
   });
 }
 

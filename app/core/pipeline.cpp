@@ -115,9 +115,10 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     phase(0.5);
 
     FormatChecker checker(options.config, std::move(locator.pages));
-    checker.should_stop = hooks.should_stop;
-    if (hooks.check_progress) checker.progress_callback = hooks.check_progress;
+    checker.set_stop_test(hooks.should_stop);
+    if (hooks.check_progress) checker.set_progress(hooks.check_progress);
     outcome.result = checker.check(std::move(document));
+    document = checker.release_document();
     if (stop_requested()) return outcome;
 
     phase(0.65);
@@ -129,9 +130,9 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     // The checker's view of docx_path is marked (not read a second time).
     if (options.marked_copy && !outcome.result.violations.empty()) {
       status("正在生成标记版文档：" + name);
-      const fs::path copy = report_dir / marked_copy_name(checker.doc->path());
+      const fs::path copy = report_dir / marked_copy_name(document->path());
       outcome.marked_copy =
-          generate_marked_copy(*checker.doc, report_dir, outcome.result.violations, hooks.should_stop);
+          generate_marked_copy(*document, report_dir, outcome.result.violations, hooks.should_stop);
       if (stop_requested()) {
         // A stop while marking leaves the copy unmarked: it goes, with a folder made for it.
         outcome.marked_copy.reset();
@@ -143,7 +144,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
 
     // The report needs the findings only: the document's tree (marked, for a marked copy) goes
     // first, so that the two largest holdings of a big document are never held at once.
-    checker.doc.reset();
+    document.reset();
 
     phase(0.8);
     status("正在生成检查报告：" + name);
