@@ -237,7 +237,7 @@ void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int p
 
 void check_char_formats(CheckContext& ctx) {
   CharSweep sweep;
-  sweep.color = ctx.enabled(4) && ctx.config().text_color == "黑色";
+  sweep.color = ctx.enabled(4) && ctx.options().text_color == TextColor::black_only;
   sweep.chinese_font = ctx.enabled(6);
   sweep.ascii_font = ctx.enabled(7);
   sweep.font_size = ctx.enabled(8);

@@ -9,6 +9,7 @@
 #include "docx/document.h"
 #include "docx/page_maps.h"
 #include "engine/check_model.h"
+#include "engine/check_options.h"
 
 namespace trv {
 
@@ -18,10 +19,11 @@ using ProgressCallback = std::function<void(int, int)>;
 class CheckContext {
  public:
   // Holds references: the options, pages, document and hooks outlive the context.
-  CheckContext(const CheckConfig& config, const PageMaps& pages, const docx::Document& document,
-               const StopTest& stop, const ProgressCallback& progress);
+  CheckContext(const CheckConfig& config, const CheckOptions& options, const PageMaps& pages,
+               const docx::Document& document, const StopTest& stop, const ProgressCallback& progress);
 
   const CheckConfig& config() const { return config_; }
+  const CheckOptions& options() const { return options_; }
   const docx::Document& document() const { return document_; }
   const PageMaps& pages() const { return pages_; }
   bool enabled(int check_id) const { return config_.enabled_checks.count(check_id) != 0; }
@@ -62,6 +64,7 @@ class CheckContext {
 
  private:
   const CheckConfig& config_;
+  const CheckOptions& options_;
   const PageMaps& pages_;
   const docx::Document& document_;
   const StopTest& stop_;

@@ -19,61 +19,12 @@ namespace {
 constexpr double kPointTolerance = 0.5;
 constexpr double kMultipleTolerance = 0.02;
 
-struct LineSpacingTarget {
-  bool fixed = false;  // a height in points; otherwise a multiple of single spacing
-  double value = 1.5;
-  Text description;    // 固定值30磅, 1.5倍
-};
-
 enum class SpacingKind { exact, at_least, multiple };
 
 struct ParagraphSpacing {
   SpacingKind kind;
   double value;  // points for exact and atLeast, a multiple otherwise
 };
-
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// A decimal number with nothing around it but blanks; absent for anything else, infinities
-// and not-a-number included.
-std::optional<double> parse_points(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
-  if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// The option is read once per document. The form is fixed by its last character: a value
-// ending in 磅 is a height in points; anything else is a multiple, 1.5 unless it is one of
-// the four the window offers.
-LineSpacingTarget read_target(const std::string& option) {
-  static constexpr std::string_view kPoints = "磅";
-  LineSpacingTarget target;
-  if (ends_with(option, kPoints)) {
-    const std::string_view number(option.data(), option.size() - kPoints.size());
-    const auto points = parse_points(number);
-    if (!points)
-      throw Error("行距要求“" + option + "”无法识别：“磅”前应为数字（例如 30磅），请在行距设置中重新填写");
-    target.fixed = true;
-    target.value = *points;
-    // The nearest whole point, ties to even (28.5 reads 28); adding 0.0 turns -0 into 0.
-    char whole[400];
-    std::snprintf(whole, sizeof whole, "%.0f", std::nearbyint(*points) + 0.0);
-    target.description = T("固定值" + std::string(whole) + "磅");
-    return target;
-  }
-  if (option == "单倍") target.value = 1.0;
-  else if (option == "1.15倍") target.value = 1.15;
-  else if (option == "2倍") target.value = 2.0;
-  else target.value = 1.5;
-  target.description = T(option);
-  return target;
-}
 
 // The paragraph's own line spacing; absent when it sets none (or sets one that cannot be read).
 std::optional<ParagraphSpacing> own_line_spacing(docx::Element paragraph) {
@@ -124,7 +75,7 @@ void check_paragraph(CheckContext& ctx, const LineSpacingTarget& target, docx::E
 }  // namespace
 
 void check_line_spacing(CheckContext& ctx) {
-  const LineSpacingTarget target = read_target(ctx.config().line_spacing);
+  const LineSpacingTarget& target = ctx.options().line_spacing;
 
   const auto& paragraphs = ctx.document().paragraphs();
   const auto& texts = ctx.document().paragraph_texts();

@@ -8,7 +8,7 @@
 namespace trv {
 
 void check_blank_pages(CheckContext& ctx) {
-  if (ctx.config().blank_page != "不允许") return;
+  if (ctx.options().blank_pages != BlankPages::forbidden) return;
   for (int page : ctx.pages().blank) ctx.add(5, page, {}, T("第" + std::to_string(page) + "页为空白页"));
 }
 

@@ -40,7 +40,7 @@ bool may_hold_western_punctuation(const Text& text) {
 }  // namespace
 
 void check_punctuation(CheckContext& ctx) {
-  if (ctx.config().punctuation != "中文标点") return;
+  if (ctx.options().punctuation != Punctuation::chinese_only) return;
   static const Text kBody = T("出现西文标点：");
   static const Text kTable = T("表格内出现西文标点：");
 

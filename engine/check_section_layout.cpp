@@ -32,7 +32,7 @@ std::string cm_text(long long emu) { return format_shortest(emu_to_cm(emu)); }
 }  // namespace
 
 void check_paper_size(CheckContext& ctx) {
-  if (ctx.config().paper_size != "A4") return;
+  if (ctx.options().paper_size != PaperSize::a4) return;
   const auto& sections = ctx.document().sections();
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const int page = ctx.section_start_page(static_cast<int>(i));
@@ -48,7 +48,7 @@ void check_paper_size(CheckContext& ctx) {
 }
 
 void check_paper_orientation(CheckContext& ctx) {
-  if (ctx.config().paper_orientation != "仅允许竖向") return;
+  if (ctx.options().paper_orientation != PaperOrientation::portrait_only) return;
   const auto& sections = ctx.document().sections();
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const docx::Element size = sections[i].child("pgSz");

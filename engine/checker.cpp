@@ -12,7 +12,7 @@
 namespace trv {
 
 FormatChecker::FormatChecker(CheckConfig config, PageMaps pages)
-    : config_(std::move(config)), pages_(std::move(pages)) {}
+    : config_(std::move(config)), options_(parse_check_options(config_)), pages_(std::move(pages)) {}
 
 CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
   return check(std::make_unique<docx::Document>(docx_path));
@@ -20,7 +20,7 @@ CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
 
 CheckResult FormatChecker::check(std::unique_ptr<docx::Document> document) {
   document_ = std::move(document);
-  CheckContext ctx(config_, pages_, *document_, stop_, progress_);
+  CheckContext ctx(config_, options_, pages_, *document_, stop_, progress_);
   CheckResult result;
   result.total_pages = pages_.total;
   result.total_chars = count_characters(ctx);
@@ -66,9 +66,14 @@ long long FormatChecker::count_characters(const CheckContext& ctx) const {
   return n;
 }
 
-CheckContext::CheckContext(const CheckConfig& config, const PageMaps& pages, const docx::Document& document,
-                           const StopTest& stop, const ProgressCallback& progress)
-    : config_(config), pages_(pages), document_(document), stop_(stop), progress_(progress) {}
+CheckContext::CheckContext(const CheckConfig& config, const CheckOptions& options, const PageMaps& pages,
+                           const docx::Document& document, const StopTest& stop, const ProgressCallback& progress)
+    : config_(config),
+      options_(options),
+      pages_(pages),
+      document_(document),
+      stop_(stop),
+      progress_(progress) {}
 
 namespace {
 int page_in(const std::map<int, int>& map, int index) {

@@ -16,7 +16,8 @@ namespace trv {
 
 class FormatChecker {
  public:
-  // `pages` places the findings; without it every finding is "not located".
+  // `pages` places the findings; without it every finding is "not located". Throws trv::Error
+  // when an option of an enabled check holds a label that is none of the known ones.
   explicit FormatChecker(CheckConfig config, PageMaps pages = {});
 
   // Asked between checks and inside the long ones; true ends the run early.
@@ -38,6 +39,7 @@ class FormatChecker {
   long long count_characters(const CheckContext& ctx) const;
 
   CheckConfig config_;
+  CheckOptions options_;
   PageMaps pages_;
   StopTest stop_;
   ProgressCallback progress_;

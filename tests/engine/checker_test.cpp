@@ -155,7 +155,8 @@ TEST(Driver, TheContextRecordsOnlyEnabledChecksAndUnlocatedPagesAreZero) {
   pages.paragraphs = {{0, 3}};
   const StopTest stop;
   const ProgressCallback progress;
-  CheckContext ctx(config, pages, document, stop, progress);
+  const CheckOptions options = parse_check_options(config);
+  CheckContext ctx(config, options, pages, document, stop, progress);
   ctx.add(2, 1, T("x"), T("y"));
   ctx.add(1, 1, T("x"), T("y"));
   EXPECT_EQ(ctx.take_findings().size(), 1u);
