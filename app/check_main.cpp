@@ -15,7 +15,6 @@
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "docx/error.h"
-#include "engine/check_options.h"
 #include "office/office_platform.h"
 
 namespace {
@@ -108,6 +107,7 @@ nlohmann::json to_json(const std::string& given, const trv::DocumentOutcome& o) 
           {"page_mode", o.page_mode},
           {"report", path_or_null(o.report)},
           {"marked_copy", path_or_null(o.marked_copy)},
+          {"marked_copy_error", o.marked_copy_error.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.marked_copy_error)},
           {"violations", violations}};
 }
 
@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
   trv::RunOptions options;
   try {
     options.config = args->config ? trv::load_config_strict(fs::u8path(*args->config)) : trv::load_config();
-    trv::parse_check_options(options.config);  // an unknown label stops the run here, not per document
   } catch (const std::exception& e) {
     // The message names the file and the reason; nothing is checked.
     std::cerr << e.what() << "，未进行检查。\n";

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "docx/zip_archive.h"
 
@@ -24,6 +25,12 @@
 #include "tests/support/docx_builder.h"
 
 namespace {
+
+// Each copy takes a new name (an older one is never replaced): removed so the folder stays small.
+void remove_copy(const std::optional<std::filesystem::path>& copy) {
+  std::error_code ec;
+  if (copy) std::filesystem::remove(*copy, ec);
+}
 
 using trv::bench::large_document_path;
 
@@ -105,14 +112,16 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state, const Bid& bid) {
   std::size_t findings = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    trv::FormatChecker checker(config);
-    auto result = checker.check(path);
-    auto document = checker.release_document();
+    auto checker = std::make_unique<trv::FormatChecker>(config);
+    auto result = checker->check(path);
     keep_first(result.violations, state.range(0));
     findings = result.violations.size();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(trv::generate_marked_copy(*document, out.path(), result.violations));
-    document.reset();
+    const auto copy = trv::generate_marked_copy(*checker->doc, out.path(), result.violations);
+    checker.reset();
+    state.PauseTiming();
+    remove_copy(copy);
+    state.ResumeTiming();
   }
   state.counters["findings"] = static_cast<double>(findings);
 }
@@ -134,7 +143,10 @@ void BM_MarkedCopy_ReadingTheCopy(benchmark::State& state) {
   trv::testing::TempDir out;
   for (auto _ : state) {
     std::vector<trv::Violation> copy = findings;
-    benchmark::DoNotOptimize(trv::generate_marked_copy(path, out.path(), copy));
+    const auto marked = trv::generate_marked_copy(path, out.path(), copy);
+    state.PauseTiming();
+    remove_copy(marked);
+    state.ResumeTiming();
   }
   state.counters["findings"] = static_cast<double>(findings.size());
 }
@@ -150,8 +162,11 @@ void BM_MarkedCopy_TableCellsFoundByText(benchmark::State& state) {
     auto doc = std::make_unique<trv::docx::Document>(path);
     std::vector<trv::Violation> copy = findings;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(trv::generate_marked_copy(*doc, out.path(), copy));
+    const auto marked = trv::generate_marked_copy(*doc, out.path(), copy);
     doc.reset();
+    state.PauseTiming();
+    remove_copy(marked);
+    state.ResumeTiming();
   }
   state.counters["findings"] = static_cast<double>(findings.size());
 }

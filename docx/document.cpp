@@ -1,5 +1,6 @@
 #include "docx/document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "docx/error.h"
 #include "docx/strict_names.h"
+#include "docx/temp_files.h"
 
 namespace trv::docx {
 
@@ -75,7 +77,8 @@ bool is_true_flag(const std::optional<std::string>& v) {
 }
 
 // A part's new text on its way into the package: a fresh file beside the package being
-// written, removed when done with.
+// written, removed when done with (registered, so that a program that must end at once removes
+// it too).
 class PartFile {
  public:
   PartFile(const std::filesystem::path& package, std::size_t index) {
@@ -84,21 +87,17 @@ class PartFile {
                              std::to_string(counter++) + "-";
     std::random_device random;
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-      path_ = package.parent_path() / std::filesystem::u8path(stem + std::to_string(random()) + ".tmp");
-      file_.reset(open_new(path_));
+      path_.emplace(package.parent_path() / std::filesystem::u8path(stem + std::to_string(random()) + ".tmp"));
+      file_.reset(open_new(path_->path()));
+      if (!file_) path_->release();  // not made here: nothing of ours to remove
     }
     if (!file_) throw Error("无法写入文件：" + package.u8string(), "无法在其所在文件夹中创建临时文件");
-  }
-  ~PartFile() {
-    file_.reset();
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
   }
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
 
   std::FILE* file() const { return file_.get(); }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return path_->path(); }
   void close() {
     if (std::fclose(file_.release()) != 0) throw Error("无法写出文档：磁盘已满或没有写入权限");
   }
@@ -119,7 +118,7 @@ class PartFile {
   struct FileClose {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
   };
-  std::filesystem::path path_;
+  std::optional<TempPath> path_;  // declared before file_: the file is closed before it is removed
   std::unique_ptr<std::FILE, FileClose> file_;
 };
 
@@ -309,41 +308,44 @@ void Document::save(const std::filesystem::path& target) const {
   write_archive(*zip_, replaced, target);
 }
 
+namespace {
+// Word allows 63 columns. A forged gridBefore or gridSpan (two billion) is cut to this bound,
+// so that a small file cannot make the view hold billions of cells: a row holds at most this
+// many grid positions plus one entry for each of its cells beyond them.
+constexpr std::size_t kMaxGridColumns = 1000;
+
+std::size_t grid_count(const std::optional<std::string>& value, std::size_t fallback) {
+  if (!value) return fallback;
+  try {
+    return static_cast<std::size_t>(std::clamp(std::stoll(*value), 0LL, static_cast<long long>(kMaxGridColumns)));
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+}  // namespace
+
 Table make_table(Element tbl) {
   Table table{tbl, {}};
   std::vector<Element> owner_of_column;  // the cell where each column's vertical merge starts
   tbl.for_each_child([&](Element tr) {
     if (!tr.is("tr")) return;
     TableRow row{tr, {}};
-    std::size_t column = 0;
-    if (auto before = tr.child("trPr").child("gridBefore").val()) {
-      try {
-        column = static_cast<std::size_t>(std::max(0, std::stoi(*before)));
-      } catch (const std::exception&) {
-        column = 0;
-      }
-    }
+    std::size_t column = grid_count(tr.child("trPr").child("gridBefore").val(), 0);
     tr.for_each_child([&](Element tc) {
       if (!tc.is("tc")) return;
       Element props = tc.child("tcPr");
-      std::size_t span = 1;
-      if (auto s = props.child("gridSpan").val()) {
-        try {
-          span = static_cast<std::size_t>(std::max(1, std::stoi(*s)));
-        } catch (const std::exception&) {
-          span = 1;
-        }
-      }
-      span = std::min<std::size_t>(span, 1000);  // a forged span must not blow up the view
+      const std::size_t room = kMaxGridColumns - std::min(column, kMaxGridColumns);
+      // Every cell appears at least once, also beyond the bound, so that its text is checked.
+      const std::size_t span = std::max<std::size_t>(1, std::min(grid_count(props.child("gridSpan").val(), 1), room));
       Element vmerge = props.child("vMerge");
       Element cell = tc;
       if (vmerge && vmerge.val().value_or("continue") != "restart" && column < owner_of_column.size() &&
           owner_of_column[column])
         cell = owner_of_column[column];
-      if (owner_of_column.size() < column + span) owner_of_column.resize(column + span);
+      if (room > 0 && owner_of_column.size() < column + span) owner_of_column.resize(column + span);
       for (std::size_t k = 0; k < span; ++k) {
         row.cells.push_back(cell);
-        owner_of_column[column + k] = cell;
+        if (room > 0) owner_of_column[column + k] = cell;
       }
       column += span;
     });

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/checker.h"
-#include "engine/checks.h"
 #include "engine/text_helpers.h"
 
 namespace trv {
@@ -39,8 +38,8 @@ bool may_hold_western_punctuation(const Text& text) {
 
 }  // namespace
 
-void check_punctuation(CheckContext& ctx) {
-  if (ctx.options().punctuation != Punctuation::chinese_only) return;
+void FormatChecker::_check_punctuation() {
+  if (config.punctuation != "中文标点") return;
   static const Text kBody = T("出现西文标点：");
   static const Text kTable = T("表格内出现西文标点：");
 
@@ -51,17 +50,17 @@ void check_punctuation(CheckContext& ctx) {
     if (hits.empty()) return;
     const auto [position, mark] = hits.front();
     const Text keyword(1, mark);
-    ctx.add(9, page, extract_context(text, keyword, static_cast<long long>(position)), prefix + describe_hits(hits),
+    _add(9, page, extract_context(text, keyword, static_cast<long long>(position)), prefix + describe_hits(hits),
          true, keyword, para_index);
   };
 
-  const auto& texts = ctx.document().paragraph_texts();
+  const auto& texts = doc->paragraph_texts();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const int index = static_cast<int>(i);
-    check_text(texts[i], ctx.paragraph_page(index), kBody, index);
+    check_text(texts[i], _para_page(index), kBody, index);
   }
 
-  ctx.for_each_cell_paragraph(
+  _for_each_cell_paragraph(
       [&](int page, docx::Element p) { check_text(docx::paragraph_text(p), page, kTable, -1); });
 }
 

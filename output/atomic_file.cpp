@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #endif
 
 #include "docx/error.h"
+#include "docx/temp_files.h"
 
 namespace trv {
 
@@ -67,6 +69,27 @@ std::string replace_file(const fs::path& from, const fs::path& to) {
 #endif
 }
 
+// Renames `from` to `to` only when no file is called `to`, in one step. std::nullopt when it
+// was renamed, an empty text when `to` exists, else the system's reason.
+std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return std::nullopt;
+  const DWORD err = GetLastError();
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return std::string();
+  return std::system_category().message(static_cast<int>(err));
+#else
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
+  if (errno == EEXIST) return std::string();
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno_text(errno);
+#endif
+  // A file system without the exclusive rename: a hard link fails on an existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? std::string() : errno_text(errno);
+  ::unlink(from.c_str());
+  return std::nullopt;
+#endif
+}
+
 bool flush_to_disk(std::FILE* f) {
 #ifdef _WIN32
   return _commit(_fileno(f)) == 0;
@@ -84,20 +107,19 @@ AtomicFileWriter::AtomicFileWriter(fs::path target, std::string failure_message)
   const std::string stem = "." + target_.filename().u8string() + "." + std::to_string(process_id()) + ".";
   int last_error = 0;
   for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-    temp_ = folder / fs::u8path(stem + std::to_string(counter++) + ".tmp");
-    file_.reset(create_new(temp_).release());
+    temp_.emplace(folder / fs::u8path(stem + std::to_string(counter++) + ".tmp"));  // registered before it is made
+    file_.reset(create_new(temp_->path()).release());
     last_error = errno;
+    if (!file_) temp_->release();  // not made here: nothing of ours to remove
     if (!file_ && last_error != EEXIST) break;
   }
-  if (!file_) fail(errno_text(last_error));
+  if (!file_) {
+    temp_.reset();
+    fail(errno_text(last_error));
+  }
 }
 
-AtomicFileWriter::~AtomicFileWriter() {
-  if (committed_) return;
-  file_.reset();
-  std::error_code ec;
-  fs::remove(temp_, ec);
-}
+AtomicFileWriter::~AtomicFileWriter() = default;
 
 void AtomicFileWriter::fail(const std::string& reason) const {
   throw Error(failure_message_ + target_.u8string(), reason);
@@ -109,14 +131,28 @@ void AtomicFileWriter::write(std::string_view piece) {
     fail(errno_text(errno));
 }
 
-void AtomicFileWriter::commit(bool sync) {
+void AtomicFileWriter::finish(bool sync) {
   if (!file_) fail("文件已关闭");
   if (std::fflush(file_.get()) != 0) fail(errno_text(errno));
   if (sync && !flush_to_disk(file_.get())) fail(errno_text(errno));
   if (std::fclose(file_.release()) != 0) fail(errno_text(errno));
-  const std::string reason = replace_file(temp_, target_);
+}
+
+void AtomicFileWriter::commit(bool sync) {
+  finish(sync);
+  const std::string reason = replace_file(temp_->path(), target_);
   if (!reason.empty()) fail(reason);
-  committed_ = true;
+  temp_->release();
+  temp_.reset();
+}
+
+fs::path AtomicFileWriter::commit_new(const NameFor& name_for) {
+  finish(false);
+  const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  const fs::path placed = move_to_new_name(temp_->path(), folder, name_for, failure_message_);
+  temp_->release();
+  temp_.reset();
+  return placed;
 }
 
 void write_file_atomically(const fs::path& target, std::string_view content, const std::string& failure_message,
@@ -124,6 +160,32 @@ void write_file_atomically(const fs::path& target, std::string_view content, con
   AtomicFileWriter file(target, failure_message);
   file.write(content);
   file.commit(sync);
+}
+
+std::string numbered_file_name(const std::string& name, int n) {
+  if (n <= 1) return name;
+  const fs::path p = fs::u8path(name);
+  return p.stem().u8string() + "(" + std::to_string(n) + ")" + p.extension().u8string();
+}
+
+fs::path move_to_new_name(const fs::path& from, const fs::path& folder, const NameFor& name_for,
+                          const std::string& failure_message) {
+  // Enough for any folder a person fills; a bound, so that a strange file system cannot loop.
+  constexpr int kMaxTries = 10000;
+  for (int n = 1; n <= kMaxTries; ++n) {
+    const fs::path to = folder / fs::u8path(name_for(n));
+    const auto outcome = rename_no_replace(from, to);
+    if (!outcome) return to;
+    if (!outcome->empty()) throw Error(failure_message + (folder / fs::u8path(name_for(1))).u8string(), *outcome);
+  }
+  throw Error(failure_message + (folder / fs::u8path(name_for(1))).u8string(), "同名文件过多");
+}
+
+fs::path write_new_file(const fs::path& folder, const NameFor& name_for, std::string_view content,
+                        const std::string& failure_message) {
+  AtomicFileWriter file(folder / fs::u8path(name_for(1)), failure_message);
+  file.write(content);
+  return file.commit_new(name_for);
 }
 
 }  // namespace trv

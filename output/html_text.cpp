@@ -156,12 +156,16 @@ std::string format_elapsed(long long seconds) {
   return std::to_string(seconds / 60) + "分" + std::to_string(seconds % 60) + "秒";
 }
 
-std::string report_file_name(const fs::path& original_file_name, std::chrono::system_clock::time_point now) {
-  const std::tm tm = local_tm(now);
+std::string file_time_stamp(std::chrono::system_clock::time_point t) {
+  const std::tm tm = local_tm(t);
   char stamp[96];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return original_file_name.filename().stem().u8string() + "_" + stamp + "_检查报告.html";
+  return stamp;
+}
+
+std::string report_file_name(const fs::path& original_file_name, std::chrono::system_clock::time_point now) {
+  return original_file_name.filename().stem().u8string() + "_" + file_time_stamp(now) + "_检查报告.html";
 }
 
 }  // namespace trv::report

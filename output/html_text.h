@@ -45,6 +45,9 @@ std::string format_local_time(std::chrono::system_clock::time_point t);
 // "{s}秒" below one minute, else "{m}分{s}秒" with uncapped minutes; negative counts as 0.
 std::string format_elapsed(long long seconds);
 
+// "{YYYYMMDD}_{HHMMSS}" of the local time `t`: the stamp in the names of a run's files.
+std::string file_time_stamp(std::chrono::system_clock::time_point t);
+
 // "{base}_{YYYYMMDD}_{HHMMSS}_检查报告.html", base being the file name without its last
 // extension, date and time the local time `now`.
 std::string report_file_name(const std::filesystem::path& original_file_name,

@@ -13,7 +13,9 @@
 #endif
 
 #include "docx/error.h"
+#include "docx/temp_files.h"
 #include "engine/text_helpers.h"
+#include "output/atomic_file.h"
 #include "output/wml_edit.h"
 
 namespace trv {
@@ -37,34 +39,31 @@ std::uint64_t fnv1a(const std::string& s) {
   return h;
 }
 
-// A file in the report folder that is removed unless it was renamed into place.
+// A file in the report folder under a hidden temporary name, removed unless it was moved to
+// its own name.
 class TempFile {
  public:
-  explicit TempFile(const fs::path& beside) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    path_ = beside.parent_path() /
-            fs::u8path("." + beside.filename().u8string() + "." + std::to_string(random()) + "-" +
-                       std::to_string(counter++) + ".tmp");
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    std::error_code ec;
-    if (!renamed_) fs::remove(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  // Replaces `target` by this file. False (and the file is removed later) on failure.
-  bool rename_to(const fs::path& target) {
-    std::error_code ec;
-    fs::rename(path_, target, ec);
-    renamed_ = !ec;
-    return renamed_;
+  explicit TempFile(const fs::path& beside) : path_(temp_name(beside)) {}
+  const fs::path& path() const { return path_.path(); }
+  // Gives the file `name`, or with "(2)", "(3)" … when that is taken: an older file is never
+  // replaced. Throws trv::Error.
+  fs::path move_to(const fs::path& name) {
+    const fs::path placed = move_to_new_name(
+        path(), path().parent_path(), [&](int n) { return numbered_file_name(name.u8string(), n); },
+        "无法保存标记版文档：");
+    path_.release();
+    return placed;
   }
 
  private:
-  fs::path path_;
-  bool renamed_ = false;
+  static fs::path temp_name(const fs::path& beside) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    return beside.parent_path() / fs::u8path("." + beside.filename().u8string() + "." + std::to_string(random()) +
+                                             "-" + std::to_string(counter++) + ".tmp");
+  }
+
+  TempPath path_;  // registered: removed at an early exit too
 };
 
 // The source's access and modification times onto `to`. A file system that cannot take
@@ -80,17 +79,6 @@ void copy_file_times(const fs::path& from, const fs::path& to) {
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   ::utimensat(AT_FDCWD, to.c_str(), times, 0);
 #endif
-}
-
-// Copies the source, contents and times, to `target` through a temporary file, so that
-// `target` is either the complete copy or what it was before. The source is only read.
-bool place_copy(const fs::path& source, const fs::path& target) {
-  std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) return false;
-  TempFile temp(target);
-  if (!fs::copy_file(source, temp.path(), fs::copy_options::overwrite_existing, ec) || ec) return false;
-  copy_file_times(source, temp.path());
-  return temp.rename_to(target);
 }
 
 // A new empty paragraph at the end of the body, before the body's own section properties.
@@ -172,8 +160,9 @@ bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, BookmarkI
 
 }  // namespace
 
-fs::path marked_copy_name(const fs::path& source) {
-  return fs::u8path(source.stem().u8string() + "_标记版" + source.extension().u8string());
+fs::path marked_copy_name(const fs::path& source, const std::string& stamp) {
+  return fs::u8path(source.stem().u8string() + "_标记版" + (stamp.empty() ? "" : "_" + stamp) +
+                    source.extension().u8string());
 }
 
 std::string bookmark_name_for(std::size_t position) {
@@ -408,14 +397,16 @@ std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs
 
 namespace {
 
-// Marks every finding in `doc` and saves it as a new package at `saved`. False, with nothing
-// saved, after a stop request or when the package cannot be written.
 bool has_direct_run(Element paragraph) {
   for (xmlNode* n = paragraph.node()->children; n; n = n->next)
     if (docx::node_is(n, "r")) return true;
   return false;
 }
 
+// Marks every finding in `doc` and saves it as a new package at `saved`. False, with nothing
+// saved, after a stop request; throws trv::Error when the package cannot be written. A finding
+// whose bookmark could not be placed loses its bookmark name, so that the report offers no
+// bookmark the copy lacks.
 bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation>& violations,
                const StopTest& should_stop) {
   MarkParagraphs paragraphs(doc);
@@ -489,47 +480,47 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
         _mark_paragraph(paragraph, {}, v.check_name, ids);
       }
     }
-    insert_bookmarks(paragraph, names, ids);
+    if (!insert_bookmarks(paragraph, names, ids))
+      for (std::size_t n : in_paragraph[paragraph.node()]) violations[n].bookmark_name.clear();
     wml::write_out(paragraph);
   }
 
   for (xmlDoc* d : touched) doc.mark_changed(Element(xmlDocGetRootElement(d)));
-  try {
-    doc.save(saved);
-  } catch (const std::exception&) {
-    return false;
-  }
+  doc.save(saved);
   return true;
 }
 
 }  // namespace
 
 std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs::path& output_dir,
-                                             std::vector<Violation>& violations, const StopTest& should_stop) {
+                                             std::vector<Violation>& violations, const StopTest& should_stop,
+                                             const std::string& stamp) {
   if (violations.empty()) return std::nullopt;
-  const fs::path target = output_dir / marked_copy_name(docx_path);
-  if (!place_copy(docx_path, target)) return std::nullopt;
-  std::unique_ptr<docx::Document> doc;
-  try {
-    doc = std::make_unique<docx::Document>(target);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  TempFile marked(target);
-  const bool saved = mark_into(*doc, marked.path(), violations, should_stop);
-  doc.reset();  // the copy's archive is closed before the marked copy replaces it
-  if (!saved || !marked.rename_to(target)) return std::nullopt;
-  return target;
+  const fs::path name = marked_copy_name(docx_path, stamp);
+  // The copy is opened and marked under a temporary name: the folder never shows it unmarked.
+  TempFile copy(output_dir / name);
+  std::error_code ec;
+  if (!fs::is_regular_file(docx_path, ec)) throw Error("无法生成标记版文档：找不到文件 " + docx_path.u8string());
+  if (!fs::copy_file(docx_path, copy.path(), ec) || ec)
+    throw Error("无法生成标记版文档：无法复制 " + docx_path.u8string(), ec.message());
+  TempFile marked(output_dir / name);
+  {
+    docx::Document doc(copy.path());
+    if (!mark_into(doc, marked.path(), violations, should_stop)) return std::nullopt;
+  }  // the copy's archive is closed before it is removed
+  copy_file_times(docx_path, marked.path());
+  return marked.move_to(name);
 }
 
 std::optional<fs::path> generate_marked_copy(docx::Document& checked, const fs::path& output_dir,
-                                             std::vector<Violation>& violations, const StopTest& should_stop) {
+                                             std::vector<Violation>& violations, const StopTest& should_stop,
+                                             const std::string& stamp) {
   if (violations.empty()) return std::nullopt;
-  const fs::path target = output_dir / marked_copy_name(checked.path());
-  if (!place_copy(checked.path(), target)) return std::nullopt;
-  TempFile marked(target);
-  if (!mark_into(checked, marked.path(), violations, should_stop) || !marked.rename_to(target)) return std::nullopt;
-  return target;
+  const fs::path name = marked_copy_name(checked.path(), stamp);
+  TempFile marked(output_dir / name);
+  if (!mark_into(checked, marked.path(), violations, should_stop)) return std::nullopt;
+  copy_file_times(checked.path(), marked.path());
+  return marked.move_to(name);
 }
 
 }  // namespace trv

@@ -23,20 +23,21 @@
 
 namespace trv {
 
-// Copies `docx_path` to "{base}_标记版{ext}" in `output_dir` (replacing a file of that name),
-// marks every finding in the engine's order and returns the copy's path. Sets bookmark_name
-// on each finding it reaches, also when it then gives up.
+// Marks every finding of `docx_path`, in the engine's order, in a copy that goes into
+// `output_dir` as "{base}_标记版_{stamp}{ext}" ("{base}_标记版{ext}" without a stamp), with
+// "(2)", "(3)" … when that name is taken: an older file is never replaced. Returns the copy's
+// path. Sets bookmark_name on each finding it reaches, and clears it again on a finding whose
+// bookmark could not be placed. The user's document is only read.
 //
-// Returns std::nullopt, and writes nothing, when there are no findings. Returns std::nullopt
-// with the copy left as copied (unmarked) when the source cannot be copied or opened, when
-// `should_stop` answers true before a finding, or when the marked document cannot be saved.
-// Either file the folder receives is complete: each is written under a temporary name and
-// renamed. Throws trv::Error when a default header or footer part (one the marks may need) is
-// not well-formed; the copy then stays as copied.
+// Returns std::nullopt, and writes nothing, when there are no findings or when `should_stop`
+// answers true before a finding. Throws trv::Error when the copy cannot be made, opened,
+// marked or saved. In every case the folder receives either the complete marked copy or
+// nothing: the copy is made and marked under a temporary name.
 std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem::path& docx_path,
                                                           const std::filesystem::path& output_dir,
                                                           std::vector<Violation>& violations,
-                                                          const StopTest& should_stop = {});
+                                                          const StopTest& should_stop = {},
+                                                          const std::string& stamp = {});
 
 // The same for the document the checks have just read: `checked` is the open view of the
 // file to copy (its path() names it), unchanged since it was opened, and its tree is marked
@@ -45,10 +46,12 @@ std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem:
 std::optional<std::filesystem::path> generate_marked_copy(docx::Document& checked,
                                                           const std::filesystem::path& output_dir,
                                                           std::vector<Violation>& violations,
-                                                          const StopTest& should_stop = {});
+                                                          const StopTest& should_stop = {},
+                                                          const std::string& stamp = {});
 
-// "{base}_标记版{ext}": the source's file name with its last extension kept as it is.
-std::filesystem::path marked_copy_name(const std::filesystem::path& source);
+// "{base}_标记版{ext}", or "{base}_标记版_{stamp}{ext}": the source's file name with its last
+// extension kept as it is.
+std::filesystem::path marked_copy_name(const std::filesystem::path& source, const std::string& stamp = {});
 
 // "_TRV_" and the 1-based position with at least three digits: _TRV_001, _TRV_1000.
 std::string bookmark_name_for(std::size_t position);
@@ -173,14 +176,14 @@ bool _mark_paragraph(docx::Element paragraph, const std::string& bookmark_name, 
 
 // One bookmark of this name spanning the whole paragraph: an earlier one of the same name in
 // the paragraph is removed, the start goes right after w:pPr, the end last. A failure leaves the
-// paragraph without the bookmark.
-void _insert_bookmark(docx::Element paragraph, const std::string& name, BookmarkIds& ids);
+// paragraph without the bookmark and returns false.
+bool _insert_bookmark(docx::Element paragraph, const std::string& name, BookmarkIds& ids);
 
 // One bookmark for each name of `names` (in the findings' order, none of them in the paragraph
 // yet), with the id that `ids` gives it: what _insert_bookmark called for one name after
 // another gives, in time linear in the names, held as two pieces of markup rather than as
 // elements (a marked bid's paragraphs may hold hundreds of thousands). A failure leaves the
-// paragraph without these bookmarks.
-void insert_bookmarks(docx::Element paragraph, const std::vector<const std::string*>& names, BookmarkIds& ids);
+// paragraph without these bookmarks (or some of them) and returns false.
+bool insert_bookmarks(docx::Element paragraph, const std::vector<const std::string*>& names, BookmarkIds& ids);
 
 }  // namespace trv

@@ -247,7 +247,7 @@ bool _mark_paragraph(Element paragraph, const std::string& bookmark_name, TextVi
   return note;
 }
 
-void _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& ids) {
+bool _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& ids) {
   try {
     // A paragraph can hold thousands of bookmarks (every table-cell finding of one word lands
     // in the first paragraph holding it): it is searched only when the name can be there.
@@ -277,18 +277,20 @@ void _insert_bookmark(Element paragraph, const std::string& name, BookmarkIds& i
     if (first.is("pPr")) wml::insert_after(first, std::move(start));
     else wml::prepend_child(paragraph, std::move(start));
     wml::append_child(paragraph, std::move(end));
+    return true;
   } catch (const std::exception&) {
-    // The paragraph stays marked, without a bookmark.
+    return false;  // the paragraph stays marked, without a bookmark
   }
 }
 
-void insert_bookmarks(Element paragraph, const std::vector<const std::string*>& names, BookmarkIds& ids) {
+bool insert_bookmarks(Element paragraph, const std::vector<const std::string*>& names, BookmarkIds& ids) {
   try {
     const auto prefix = wml::w_prefix(paragraph);
     if (!prefix) {
       // Elements in a default namespace: their attributes would need a prefix of their own.
-      for (const std::string* name : names) _insert_bookmark(paragraph, *name, ids);
-      return;
+      bool all = true;
+      for (const std::string* name : names) all = _insert_bookmark(paragraph, *name, ids) && all;
+      return all;
     }
     // Each insertion puts its start first (after w:pPr) and its end last: the starts stand in
     // the reverse of the names' order, the ends in that order.
@@ -302,8 +304,9 @@ void insert_bookmarks(Element paragraph, const std::vector<const std::string*>& 
     const Element first = paragraph.first_child();
     wml::insert_markup(node, first.is("pPr") ? first.node() : nullptr, starts);
     wml::insert_markup(node, node->last, ends);
+    return true;
   } catch (const std::exception&) {
-    // The paragraph stays marked, without these bookmarks.
+    return false;  // the paragraph stays marked, without these bookmarks
   }
 }
 

@@ -165,7 +165,7 @@ void write_marked_copy_boxes(ReportBuilder& b, const fs::path& marked, const std
 fs::path generate_report(const CheckResult& result, const fs::path& output_dir, const fs::path& original_file_name,
                          const std::optional<fs::path>& marked_file_path,
                          const std::optional<std::set<int>>& enabled_checks, const std::string& config_summary,
-                         const std::optional<LocalClock::time_point>& start_time) {
+                         const std::optional<LocalClock::time_point>& start_time, const ReportExtras& extras) {
   const RunInfo run{result,
                     original_file_name,
                     enabled_checks && !enabled_checks->empty() ? &*enabled_checks : nullptr,
@@ -181,18 +181,20 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
   if (marked_file_path && same_folder(marked_file_path->parent_path(), output_dir))
     row_href = _escape_html(relative_file_url(*marked_file_path));
 
-  const fs::path target = output_dir / fs::u8path(report_file_name(original_file_name, run.now));
-  AtomicFileWriter file(target, "无法写入检查报告：");
+  const std::string name = report_file_name(original_file_name, extras.name_time.value_or(run.now));
+  AtomicFileWriter file(output_dir / fs::u8path(name), "无法写入检查报告：");
   ReportBuilder b(file);
   write_head(b);
   write_summary(b, run);
   write_summary_table(b, run);
   if (marked_file_path) write_marked_copy_boxes(b, *marked_file_path, marked_href);
+  else if (!extras.marked_copy_error.empty())
+    b.line("<div class=\"summary\" style=\"margin-top:0;\"><p><strong>标记版文档：</strong>未能生成，" +
+           _escape_html(extras.marked_copy_error) + "</p></div>");
   append_detail(b.start_line(), result, row_href, [&b] { b.flush_when_full(); });
   b.line("</body></html>");
   b.flush();
-  file.commit();
-  return target;
+  return file.commit_new([&](int n) { return numbered_file_name(name, n); });
 }
 
 }  // namespace trv

@@ -13,8 +13,17 @@ namespace trv {
 
 using LocalClock = std::chrono::system_clock;
 
+// What a run adds to a report beyond the document's findings.
+struct ReportExtras {
+  // The time in the file name (the run gives the marked copy the same stamp); now when absent.
+  std::optional<LocalClock::time_point> name_time;
+  // Why the marked copy could not be written: said in one line where its links would be.
+  std::string marked_copy_error;
+};
+
 // Writes "{base}_{date}_{time}_检查报告.html" into `output_dir` (which must exist) and
-// returns its full path. `original_file_name` is the file the user selected; `marked_file_path`
+// returns its full path. An older file of that name is never replaced: the new report then
+// takes the first free name with "(2)", "(3)" … before ".html". `original_file_name` is the file the user selected; `marked_file_path`
 // the marked copy, when one was written; `enabled_checks` absent or empty means all eighteen.
 // Throws trv::Error when the file cannot be written; nothing is written unless the whole
 // text was built.
@@ -23,6 +32,7 @@ std::filesystem::path generate_report(const CheckResult& result, const std::file
                                       const std::optional<std::filesystem::path>& marked_file_path,
                                       const std::optional<std::set<int>>& enabled_checks,
                                       const std::string& config_summary = "",
-                                      const std::optional<LocalClock::time_point>& start_time = std::nullopt);
+                                      const std::optional<LocalClock::time_point>& start_time = std::nullopt,
+                                      const ReportExtras& extras = {});
 
 }  // namespace trv

@@ -17,6 +17,8 @@ packages=(
   zip unzip
   # LibreOffice on Linux: its Python bridge, and faces with the metrics of the usual bid fonts
   python3-uno fonts-arphic-ukai fonts-wqy-zenhei fonts-liberation2 fonts-crosextra-carlito
+  # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -11,4 +11,6 @@ cmake --build build -j"$(nproc)"
 if [ "${TRELVANE_TEST_WINDOWS:-}" = 1 ] || [ -d "${TRELVANE_MINGW_CACHE:-$HOME/.cache/trelvane-mingw}" ]; then
   if [ "${TRELVANE_TEST_WINDOWS:-}" = 1 ]; then ./scripts/build-windows.sh; else ./scripts/build-windows.sh --if-cached; fi
 fi
-cd build && ctest --output-on-failure -j"$(nproc)"
+(cd build && ctest --output-on-failure -j"$(nproc)")
+# A minute of each fuzz target, built with clang and the sanitizers in build-fuzz/.
+./scripts/fuzz.sh test

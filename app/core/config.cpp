@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "docx/error.h"
 #include "docx/text.h"
 #include "output/atomic_file.h"
+#include "output/html_text.h"
 
 namespace trv {
 
@@ -308,6 +310,33 @@ CheckConfig load_config(const std::optional<fs::path>& path) {
     // A missing home folder, an unreadable or broken file: the defaults, without a message.
     return CheckConfig{};
   }
+}
+
+LoadedConfig load_config_keeping_broken(const std::optional<fs::path>& path) {
+  LoadedConfig loaded;
+  fs::path source;
+  try {
+    source = path ? *path : default_config_file();
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return loaded;
+    loaded.config = load_config_strict(source);
+    return loaded;
+  } catch (const std::exception& e) {
+    loaded.config = CheckConfig{};
+    if (source.empty()) return loaded;  // no home folder: nothing to keep
+    std::cerr << "[设置文件] " << e.what() << std::endl;
+  }
+  const std::string name =
+      source.filename().u8string() + ".broken-" + report::file_time_stamp(std::chrono::system_clock::now());
+  try {
+    loaded.set_aside = move_to_new_name(
+        source, source.parent_path(),
+        [&](int n) { return n <= 1 ? name : name + "(" + std::to_string(n) + ")"; }, "无法移走设置文件：");
+    loaded.notice = "设置文件无法读取，已改名保存为 " + loaded.set_aside->filename().u8string() + "，当前使用默认配置";
+  } catch (const std::exception& e) {
+    loaded.notice = std::string("设置文件无法读取，当前使用默认配置（") + e.what() + "）";
+  }
+  return loaded;
 }
 
 }  // namespace trv

@@ -32,6 +32,22 @@ void save_config(const CheckConfig& config, const std::optional<std::filesystem:
 // field at the default and the other members are still taken.
 CheckConfig load_config(const std::optional<std::filesystem::path>& path = std::nullopt);
 
+// What loading the user's settings file found.
+struct LoadedConfig {
+  CheckConfig config;
+  // For the status line, said once: an unreadable file was moved aside (or could not be)
+  // and the defaults are in use. Empty when the file was read or there was none.
+  std::string notice;
+  // Where the unreadable file went.
+  std::optional<std::filesystem::path> set_aside;
+};
+
+// load_config for the window: a file that exists but cannot be read (or parsed, or whose top
+// level is not an object) is first moved aside, beside itself, as
+// "{name}.broken-{YYYYMMDD_HHMMSS}" ("(2)", "(3)" … added when that is taken), so that the
+// next "保存当前配置" cannot overwrite what the user had. Never fails.
+LoadedConfig load_config_keeping_broken(const std::optional<std::filesystem::path>& path = std::nullopt);
+
 // Like load_config, but a file that cannot be read or parsed, whose top level is not an
 // object or whose enabled_checks is not a list throws trv::Error with the reason (for the
 // command line, where a silent fallback would hide a mistake).

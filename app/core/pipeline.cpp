@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "docx/error.h"
+#include "docx/temp_files.h"
 #include "office/doc_converter.h"
 #include "office/page_locator.h"
+#include "output/html_text.h"
 #include "output/mark_document.h"
 
 namespace trv {
@@ -35,19 +37,35 @@ fs::path report_folder_for(const fs::path& file, const std::string& output_dir) 
 namespace {
 
 // Removes the converted copy of a .doc or .wps file when the document is done, whatever the
-// outcome; the user's own file is never removed.
+// outcome; the user's own file is never removed. The copy is registered as a temporary file,
+// so that a program ending in the middle of the document removes it too.
 class ConvertedCopy {
  public:
   explicit ConvertedCopy(const fs::path& user_file) : user_file_(user_file), path_(user_file) {}
-  ~ConvertedCopy() {
-    if (path_ != user_file_) office::cleanup_temp_file(path_, user_file_);
-  }
+  ~ConvertedCopy() { clear(); }
   ConvertedCopy(const ConvertedCopy&) = delete;
   ConvertedCopy& operator=(const ConvertedCopy&) = delete;
-  void set(const fs::path& path) { path_ = path; }
+  void set(const fs::path& path) {
+    clear();
+    path_ = path;
+    if (path_ == user_file_) return;
+    try {
+      temp_files().add(path_);
+    } catch (...) {
+      clear();  // the program is ending
+      throw;
+    }
+  }
   const fs::path& path() const { return path_; }
 
  private:
+  void clear() noexcept {
+    if (path_ == user_file_) return;
+    office::cleanup_temp_file(path_, user_file_);
+    temp_files().forget(path_);
+    path_ = user_file_;
+  }
+
   fs::path user_file_;
   fs::path path_;
 };
@@ -115,10 +133,9 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     phase(0.5);
 
     FormatChecker checker(options.config, std::move(locator.pages));
-    checker.set_stop_test(hooks.should_stop);
-    if (hooks.check_progress) checker.set_progress(hooks.check_progress);
+    checker.should_stop = hooks.should_stop;
+    if (hooks.check_progress) checker.progress_callback = hooks.check_progress;
     outcome.result = checker.check(std::move(document));
-    document = checker.release_document();
     if (stop_requested()) return outcome;
 
     phase(0.65);
@@ -127,34 +144,48 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     const bool made_report_dir = fs::create_directories(report_dir, ec);
     if (ec) throw Error("无法创建检查报告文件夹：" + report_dir.u8string(), ec.message());
 
+    // The report and the marked copy carry the same time stamp, so that they pair up.
+    const auto name_time = LocalClock::now();
     // The checker's view of docx_path is marked (not read a second time).
     if (options.marked_copy && !outcome.result.violations.empty()) {
       status("正在生成标记版文档：" + name);
-      const fs::path copy = report_dir / marked_copy_name(document->path());
-      outcome.marked_copy =
-          generate_marked_copy(*document, report_dir, outcome.result.violations, hooks.should_stop);
+      try {
+        outcome.marked_copy = generate_marked_copy(*checker.doc, report_dir, outcome.result.violations,
+                                                   hooks.should_stop, report::file_time_stamp(name_time));
+      } catch (const std::exception& e) {
+        // The report is still written; it says why it offers no links.
+        outcome.marked_copy_error = e.what();
+        for (auto& v : outcome.result.violations) v.bookmark_name.clear();
+        report_failure(hooks, "[标记版未生成] " + file.u8string() + "：" + outcome.marked_copy_error);
+      }
       if (stop_requested()) {
-        // A stop while marking leaves the copy unmarked: it goes, with a folder made for it.
+        // Only what this call made goes: a copy saved just before the stop, and a folder made
+        // for it that is left empty. Older copies have names of their own.
+        if (outcome.marked_copy) fs::remove(*outcome.marked_copy, ec);
         outcome.marked_copy.reset();
-        fs::remove(copy, ec);
-        if (made_report_dir) fs::remove(report_dir, ec);
+        if (made_report_dir) fs::remove(report_dir, ec);  // only when empty
         return outcome;
       }
     }
 
     // The report needs the findings only: the document's tree (marked, for a marked copy) goes
     // first, so that the two largest holdings of a big document are never held at once.
-    document.reset();
+    checker.doc.reset();
 
     phase(0.8);
     status("正在生成检查报告：" + name);
     const int enabled = static_cast<int>(options.config.enabled_checks.size());
+    ReportExtras extras;
+    extras.name_time = name_time;
+    extras.marked_copy_error = outcome.marked_copy_error;
     outcome.report = generate_report(outcome.result, report_dir, file, outcome.marked_copy,
                                      options.config.enabled_checks, "启用" + std::to_string(enabled) + "项",
-                                     start_time);
+                                     start_time, extras);
     outcome.ok = true;
     outcome.status_line = "✓ " + name + " 完成，报警" + std::to_string(outcome.result.violations.size()) +
                           "处 → " + (fs::u8path("检查报告") / outcome.report->filename()).u8string();
+    if (!outcome.marked_copy_error.empty())
+      outcome.status_line += "（标记版文档未能生成：" + outcome.marked_copy_error + "）";
   } catch (const office::ConversionError& e) {
     outcome.ok = false;
     outcome.conversion_failed = true;

@@ -55,6 +55,9 @@ struct DocumentOutcome {
   std::string page_status;               // the locator's status message, when it ran
   std::optional<std::filesystem::path> report;
   std::optional<std::filesystem::path> marked_copy;
+  // Why no marked copy was written although one was due; empty otherwise. The report and the
+  // status line say it too.
+  std::string marked_copy_error;
   std::string status_line;               // "✓ {name} 完成，…" or "✗ {name} …"
 };
 
@@ -64,7 +67,8 @@ std::filesystem::path report_folder_for(const std::filesystem::path& file, const
 // Takes one file through the whole pipeline. `index` (from 0) and `count` number the file in
 // its run for the status texts. Never throws: a failure is recorded in the outcome, its text
 // goes to hooks.failure (standard error), and nothing is left behind but what was completely
-// written.
+// written. The report and the marked copy get names of their own (never replacing an older
+// file), so a stop or a failure removes only what this call created.
 DocumentOutcome process_document(const std::filesystem::path& file, const RunOptions& options,
                                  const DocumentHooks& hooks, int index, int count);
 

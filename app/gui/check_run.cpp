@@ -14,8 +14,7 @@
 #include "app/gui/run_progress.h"
 #include "app/gui/styles.h"
 #include "docx/document.h"
-#include "docx/error.h"
-#include "engine/check_options.h"
+#include "docx/temp_files.h"
 #include "office/office_platform.h"
 
 namespace trv::gui {
@@ -128,12 +127,6 @@ void CheckerApp::_start_check() {
   }
   if (const auto refusal = _unreadable_value("开始检查")) {
     _show_message("warning", "提示", *refusal);
-    return;
-  }
-  try {
-    parse_check_options(_collect_config());  // a label the checks do not know (from a loaded file)
-  } catch (const Error& e) {
-    _show_message("warning", "提示", e.what());
     return;
   }
 
@@ -382,7 +375,10 @@ void CheckerApp::_open_folder(const fs::path& path) {
 bool CheckerApp::_end_run_for_exit(std::chrono::milliseconds grace) {
   if (!worker_.joinable()) return true;
   should_stop = true;
-  if (worker_done_.valid() && worker_done_.wait_for(grace) != std::future_status::ready) return false;
+  if (worker_done_.valid() && worker_done_.wait_for(grace) != std::future_status::ready) {
+    temp_files().remove_all_and_close();
+    return false;
+  }
   worker_.join();
   return true;
 }

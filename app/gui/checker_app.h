@@ -134,8 +134,9 @@ class CheckerApp {
   // Shows a folder in the system's file manager; anything but an existing folder is ignored.
   static void _open_folder(const std::filesystem::path& path);
   // For the program's end while a run is under way (the window is gone): asks the run to stop
-  // and waits up to `grace` for its worker. False when the worker is still busy; the caller
-  // then ends the process without waiting for it.
+  // and waits up to `grace` for its worker. False when the worker is still busy: the temporary
+  // files of the run (a converted copy, a marked copy or report not yet under its own name)
+  // are then removed, and the caller ends the process without waiting for the worker.
   bool _end_run_for_exit(std::chrono::milliseconds grace);
 
   bool _force_estimate = false;

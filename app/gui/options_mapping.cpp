@@ -105,6 +105,10 @@ void CheckerApp::_save_current_config() {
   _show_message("info", "提示", "当前配置已保存为默认配置。");
 }
 
-void CheckerApp::_load_default_config() { _apply_config(load_config()); }
+void CheckerApp::_load_default_config() {
+  LoadedConfig loaded = load_config_keeping_broken();
+  _apply_config(loaded.config);
+  if (!loaded.notice.empty()) status_var.set(loaded.notice);
+}
 
 }  // namespace trv::gui

@@ -77,6 +77,7 @@ TEST(BatchChecker, JsonListsEveryFileInInputOrder) {
   EXPECT_EQ(json[0]["page_mode"], "estimate");
   EXPECT_EQ(fs::path(json[0]["report"].template get<std::string>()).parent_path(), dir / "out" / fs::u8path("检查报告"));
   EXPECT_TRUE(json[0]["marked_copy"].is_null());
+  EXPECT_TRUE(json[0]["marked_copy_error"].is_null());
   const auto& v = json[0]["violations"].at(0);
   EXPECT_EQ(v["check_id"], 1);
   EXPECT_EQ(v["check_name"], "敏感词检查");
@@ -109,9 +110,7 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
   fs::create_directories(dir / "标书");
   { std::ofstream(dir / "noext") << "x"; }
   { std::ofstream(dir / "broken.json") << "{\"enabled_checks\": [1,\n  \"font_size\": }"; }
-  { std::ofstream(dir / "typo.json") << "{\"enabled_checks\": [9], \"punctuation\": \"中文标点符号\"}"; }
   const std::string broken = (dir / "broken.json").string(), none = (dir / "none.json").string();
-  const std::string typo = (dir / "typo.json").string();
   struct Case {
     std::string args;
     std::string line;
@@ -123,9 +122,6 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
       {"--config " + quote(broken) + " " + quote(doc.string()),
        "配置文件不是有效的 JSON：" + broken + "：第 2 行第 14 个字符附近有误，未进行检查。"},
       {"--config " + quote(none) + " " + quote(doc.string()), "无法读取配置文件：" + none + "：文件不存在，未进行检查。"},
-      // A label the checks do not know would have switched check 9 off without a word.
-      {"--config " + quote(typo) + " " + quote(doc.string()),
-       "标点符号的设置「中文标点符号」无法识别，可选：中文标点、允许其他；请在窗口中重新选择并保存设置，未进行检查。"},
   };
   for (const auto& c : cases) {
     const CheckerRun run = run_checker(c.args);

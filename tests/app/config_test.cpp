@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "docx/error.h"
 #include "tests/support/docx_builder.h"
@@ -326,6 +327,39 @@ TEST(ConfigFile, SaveFailuresThrowAndKeepTheOldFile) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder.json" / "inside"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// An unreadable settings file is kept beside itself under a name of its own before the
+// defaults are used, so that the next save cannot overwrite what the user had; a readable or
+// missing file is left where it is.
+TEST(ConfigFile, AnUnreadableFileIsMovedAsideBeforeTheDefaultsAreUsed) {
+  TemporaryHome home;
+  ensure_config_dir();
+  const fs::path file = default_config_file();
+  EXPECT_TRUE(load_config_keeping_broken().notice.empty()) << "no file: nothing to say";
+
+  std::vector<fs::path> kept;
+  for (const char* broken : {"{\"font_size\": 12.0,", "[1, 2]"}) {
+    write_text(file, broken);
+    const LoadedConfig loaded = load_config_keeping_broken();
+    EXPECT_EQ(loaded.config, CheckConfig{});
+    ASSERT_TRUE(loaded.set_aside) << broken;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(loaded.set_aside->parent_path(), config_dir());
+    EXPECT_EQ(loaded.set_aside->filename().u8string().rfind("default_config.json.broken-", 0), 0u);
+    EXPECT_EQ(testing::read_file(*loaded.set_aside), broken);
+    EXPECT_NE(loaded.notice.find(loaded.set_aside->filename().u8string()), std::string::npos) << loaded.notice;
+    kept.push_back(*loaded.set_aside);
+  }
+  EXPECT_NE(kept[0], kept[1]) << "a second broken file does not replace the first";
+  EXPECT_TRUE(fs::exists(kept[0]));
+
+  write_text(file, "{\"font_size\": 12.0}");
+  const LoadedConfig good = load_config_keeping_broken();
+  EXPECT_EQ(good.config.font_size, 12.0);
+  EXPECT_TRUE(good.notice.empty());
+  EXPECT_FALSE(good.set_aside);
+  EXPECT_TRUE(fs::exists(file));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <set>
 
 #include "app/core/pipeline.h"
 #include "tests/support/docx_builder.h"
@@ -31,7 +34,10 @@ TEST(PipelineMarkedCopy, WrittenIntoTheReportFolderAndLinkedFromTheReport) {
   const auto outcome = process_document(doc, options(true), hooks, 0, 1);
   ASSERT_TRUE(outcome.ok) << outcome.error;
   ASSERT_TRUE(outcome.marked_copy);
-  EXPECT_EQ(*outcome.marked_copy, dir / "检查报告" / "技术标_标记版.docx");
+  // The copy carries the report's time stamp.
+  const std::string report_name = outcome.report->filename().u8string();
+  const std::string stamp = report_name.substr(std::string("技术标_").size(), 15);
+  EXPECT_EQ(*outcome.marked_copy, dir / "检查报告" / fs::u8path("技术标_标记版_" + stamp + ".docx"));
   EXPECT_TRUE(fs::is_regular_file(*outcome.marked_copy));
   ASSERT_EQ(outcome.result.violations.size(), 2u);
   EXPECT_EQ(outcome.result.violations[0].bookmark_name, "_TRV_001");
@@ -42,7 +48,7 @@ TEST(PipelineMarkedCopy, WrittenIntoTheReportFolderAndLinkedFromTheReport) {
   EXPECT_EQ(*(marking + 1), "正在生成检查报告：技术标.docx");
 
   const std::string html = read_file(*outcome.report);
-  EXPECT_NE(html.find("技术标_标记版.docx\">打开标记版</a>"), std::string::npos);
+  EXPECT_NE(html.find("技术标_标记版_" + stamp + ".docx\">打开标记版</a>"), std::string::npos);
   EXPECT_NE(html.find("data-bookmark=\"_TRV_002\">复制书签</button>"), std::string::npos);
 }
 
@@ -51,17 +57,17 @@ TEST(PipelineMarkedCopy, NoCopyWhenSwitchedOffOrWithoutFindings) {
   const auto off = process_document(write_docx(dir / "a.docx", p(r("某某公司"))), options(false), {}, 0, 1);
   ASSERT_TRUE(off.ok) << off.error;
   EXPECT_FALSE(off.marked_copy);
-  EXPECT_FALSE(fs::exists(dir / "检查报告" / "a_标记版.docx"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "检查报告"), fs::directory_iterator()), 1);
   EXPECT_NE(read_file(*off.report).find("<td>-</td>"), std::string::npos);
 
   const auto clean = process_document(write_docx(dir / "b.docx", p(r("无"))), options(true), {}, 0, 1);
   ASSERT_TRUE(clean.ok) << clean.error;
   EXPECT_FALSE(clean.marked_copy);
-  EXPECT_FALSE(fs::exists(dir / "检查报告" / "b_标记版.docx"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "检查报告"), fs::directory_iterator()), 2);
 }
 
-// A stop that comes while the copy is marked abandons the document: the copy, left unmarked,
-// is removed with the report folder made for it, and no report is written.
+// A stop that comes while the copy is marked abandons the document: no copy reaches the
+// folder, a report folder made for it is removed again, and no report is written.
 TEST(PipelineMarkedCopy, AStopDuringMarkingLeavesNothingBehind) {
   TempDir dir;
   const fs::path doc = write_docx(dir / "a.docx", p(r("某某公司")));
@@ -77,11 +83,116 @@ TEST(PipelineMarkedCopy, AStopDuringMarkingLeavesNothingBehind) {
   EXPECT_FALSE(outcome.report);
   EXPECT_FALSE(fs::exists(dir / "检查报告"));
 
-  // An existing report folder stays; only the unmarked copy goes.
+  // An existing report folder stays, empty.
   fs::create_directories(dir / "检查报告");
   stop = false;
   EXPECT_TRUE(process_document(doc, options(true), hooks, 0, 1).stopped);
   EXPECT_TRUE(fs::is_empty(dir / "检查报告"));
+}
+
+std::vector<fs::path> files_in(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The target of the report's "打开标记版" links.
+// The file that the report's first "打开标记版" button opens: its link is relative to the
+// report's folder, percent-encoded.
+std::string linked_copy(const fs::path& report) {
+  const std::string html = read_file(report);
+  const std::string open = "<a class=\"locate-btn\" href=\"./";
+  const auto at = html.find(open);
+  if (at == std::string::npos) return {};
+  const auto from = at + open.size();
+  const std::string encoded = html.substr(from, html.find('"', from) - from);
+  std::string name;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size()) {
+      name += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      name += encoded[i];
+    }
+  }
+  return (report.parent_path() / fs::u8path(name)).u8string();
+}
+
+// A stop while the second check of a document is marking its copy removes nothing of the
+// first check: its report and the copy that report links to stay.
+TEST(PipelineMarkedCopy, AStopKeepsTheFilesOfEarlierRuns) {
+  TempDir dir;
+  const fs::path doc = write_docx(dir / "a.docx", p(r("某某公司")));
+  const auto first = process_document(doc, options(true), {}, 0, 1);
+  ASSERT_TRUE(first.ok && first.marked_copy) << first.error;
+  const std::string first_copy = read_file(*first.marked_copy);
+
+  bool stop = false;
+  DocumentHooks hooks;
+  hooks.should_stop = [&] { return stop; };
+  hooks.status = [&](const std::string& s) { stop = stop || s.rfind("正在生成标记版文档", 0) == 0; };
+  EXPECT_TRUE(process_document(doc, options(true), hooks, 0, 1).stopped);
+
+  std::vector<fs::path> kept{*first.marked_copy, *first.report};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files_in(dir / "检查报告"), kept);
+  EXPECT_EQ(read_file(*first.marked_copy), first_copy);
+  EXPECT_EQ(linked_copy(*first.report), first.marked_copy->u8string());
+}
+
+// Two documents of one name checked into one output folder, in the same second: each gets a
+// report and a copy of its own, and each report links to its own copy.
+TEST(PipelineMarkedCopy, DocumentsOfOneNameGetFilesOfTheirOwn) {
+  TempDir dir;
+  fs::create_directories(dir / "甲");
+  fs::create_directories(dir / "乙");
+  fs::create_directories(dir / "输出");
+  RunOptions o = options(true);
+  o.output_dir = (dir / "输出").u8string();
+  std::vector<DocumentOutcome> outcomes;
+  for (const char* folder : {"甲", "乙", "甲"}) {
+    const fs::path doc = dir / folder / "投标文件.docx";
+    if (!fs::exists(doc)) write_docx(doc, p(r(std::string(folder) + "：某某公司")));
+    outcomes.push_back(process_document(doc, o, {}, 0, 1));
+    ASSERT_TRUE(outcomes.back().ok && outcomes.back().marked_copy) << outcomes.back().error;
+  }
+  EXPECT_EQ(files_in(dir / "输出" / "检查报告").size(), 6u);
+  std::set<std::string> status_lines;
+  for (const auto& o : outcomes) {
+    status_lines.insert(o.status_line);
+    EXPECT_EQ(linked_copy(*o.report), o.marked_copy->u8string());
+  }
+  EXPECT_EQ(status_lines.size(), 3u) << "each status line names its own report";
+  EXPECT_NE(read_zip_entry(*outcomes[0].marked_copy, "word/document.xml").find("甲："), std::string::npos);
+  EXPECT_NE(read_zip_entry(*outcomes[1].marked_copy, "word/document.xml").find("乙："), std::string::npos);
+}
+
+// A marked copy that cannot be saved (here: the document changed on disk after it was
+// checked) is no silent loss: the report is written and says why, its findings offer no
+// bookmark, the status line says it, and the folder holds the report alone.
+TEST(PipelineMarkedCopy, AFailedCopyIsReportedAndLeavesNothingHalfMade) {
+  TempDir dir;
+  // A part larger than any read buffer, so that the change on disk is seen when it is copied.
+  std::string noise(256 * 1024, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const fs::path doc = write_docx(dir / "a.docx", p(r("某某公司")), {{"word/media/noise.bin", noise}});
+  DocumentHooks hooks;
+  hooks.status = [&](const std::string& s) {
+    if (s.rfind("正在生成标记版文档", 0) == 0) std::ofstream(doc, std::ios::trunc) << "changed";
+  };
+  const auto outcome = process_document(doc, options(true), hooks, 0, 1);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_FALSE(outcome.marked_copy);
+  ASSERT_FALSE(outcome.marked_copy_error.empty());
+  EXPECT_NE(outcome.status_line.find("（标记版文档未能生成：" + outcome.marked_copy_error + "）"), std::string::npos)
+      << outcome.status_line;
+  EXPECT_EQ(outcome.result.violations.at(0).bookmark_name, "");
+  EXPECT_EQ(files_in(dir / "检查报告"), std::vector<fs::path>{*outcome.report});
+  const std::string html = read_file(*outcome.report);
+  EXPECT_NE(html.find("<strong>标记版文档：</strong>未能生成，"), std::string::npos);
+  EXPECT_EQ(html.find("复制书签</button>"), std::string::npos);
 }
 
 }  // namespace

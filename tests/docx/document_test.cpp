@@ -54,6 +54,21 @@ TEST(DocumentView, GridBeforeShiftsTheColumnsOfAMerge) {
   EXPECT_EQ(texts_of_row(doc.tables()[0].rows[1]), "B|");
 }
 
+// A forged span or offset of two billion columns is cut to a bound: the view stays small, and
+// every cell, also one beyond the bound, still appears in its row.
+TEST(DocumentView, ForgedGridSpansAndOffsetsAreBounded) {
+  TempDir dir;
+  const std::string rows =
+      tr(tc(p(r("宽")), R"(<w:gridSpan w:val="2000000000"/>)") + tc(p(r("后")))) +
+      tr(R"(<w:trPr><w:gridBefore w:val="2147483647"/></w:trPr>)" + tc(p(r("偏")), "<w:vMerge/>") +
+         tc(p(r("末")), R"(<w:gridSpan w:val="-5"/>)"));
+  Document doc(write_docx(dir / "a.docx", tbl(rows)));
+  const auto& table = doc.tables().at(0);
+  EXPECT_EQ(table.rows[0].cells.size(), 1001u);
+  EXPECT_EQ(texts_of_row(table.rows[0]).substr(texts_of_row(table.rows[0]).size() - 8), "宽|后|");
+  EXPECT_EQ(texts_of_row(table.rows[1]), "偏|末|") << "beyond the bound a continuation stands for itself";
+}
+
 struct RunTextCase {
   const char* xml;
   const char* text;

@@ -10,6 +10,7 @@
 #include "app/gui/checker_app.h"
 #include "app/gui/run_progress.h"
 #include "app/gui/startup.h"
+#include "docx/temp_files.h"
 #include "office/office_platform.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -156,7 +157,9 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
   ASSERT_EQ(reports.size(), 1u);
   const std::string report = reports[0].filename().u8string();
   EXPECT_EQ(report.rfind("投标文件_", 0), 0u) << report;
-  const fs::path marked = folder / "投标文件_标记版.docx";
+  // The marked copy carries the report's time stamp.
+  const fs::path marked =
+      folder / fs::u8path("投标文件_标记版_" + report.substr(std::string("投标文件_").size(), 15) + ".docx");
   ASSERT_TRUE(fs::is_regular_file(marked));
   EXPECT_NE(read_zip_entry(marked, "word/document.xml").find("_TRV_001"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
@@ -636,6 +639,34 @@ TEST(RunAtExit, ClosingTheMainWindowDuringARunEndsTheProgram) {
   EXPECT_TRUE(started);
   ::setenv("HOME", saved_home.c_str(), 1);
   ::setenv("PATH", saved_path.c_str(), 1);
+}
+
+// Closing the window while the worker cannot stop in time ends the program without waiting
+// for it; first every file the run holds under a temporary name goes. The program really ends
+// here, so the test runs in a child process of its own.
+TEST_F(Run, EndingTheProgramDuringARunRemovesItsTemporaryFiles) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        add_files({write_large_docx(*home / "大标书.docx", 4000)});
+        eval(app->start_btn + " invoke");
+        const fs::path folder = *home / "检查报告";
+        // A registered file of the run's that exists on disk (or a file written beside it).
+        auto temp_on_disk = [&] {
+          std::error_code ec;
+          for (const auto& temp : temp_files().paths())
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+              if (it->path().filename().u8string().rfind(temp.filename().u8string(), 0) == 0) return true;
+          return false;
+        };
+        if (!wait_for(temp_on_disk, std::chrono::seconds(120))) std::_Exit(2);
+        eval("destroy .");
+        if (app->_end_run_for_exit(std::chrono::milliseconds(0))) std::_Exit(3);
+        for (const auto& e : fs::directory_iterator(folder))
+          if (e.path().filename().u8string().rfind(".", 0) == 0) std::_Exit(4);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

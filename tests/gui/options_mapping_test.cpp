@@ -223,13 +223,29 @@ TEST_F(Options, SavedSettingsAreAppliedAtStartUp) {
   EXPECT_EQ(ticked(), all_checks());
 }
 
-TEST_F(Options, ABrokenSettingsFileGivesTheDefaultsSilently) {
-  write_settings(R"({"sensitive_words": ["某某集团"], "font_size": 12.0, "paper_si)");
+// A settings file that cannot be read gives the defaults, but is first kept beside itself, so
+// that the next save cannot overwrite it; the status line says so, without a dialog, once.
+TEST_F(Options, ABrokenSettingsFileIsKeptAsideAndTheDefaultsAreUsed) {
+  const std::string broken = R"({"sensitive_words": ["某某集团"], "font_size": 12.0, "paper_si)";
+  write_settings(broken);
   auto& a = make_app();
   EXPECT_EQ(words_field(), "");
   EXPECT_EQ(a.var_font_size.get(), "四号(14.0pt)");
   EXPECT_EQ(a.var_paper.get(), "A4");
   EXPECT_TRUE(calls().empty());
+
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(settings_file().parent_path())) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].filename().u8string().rfind("default_config.json.broken-", 0), 0u);
+  EXPECT_EQ(read_file(kept[0]), broken);
+  EXPECT_EQ(a.status_var.get(), "设置文件无法读取，已改名保存为 " + kept[0].filename().u8string() + "，当前使用默认配置");
+
+  eval(a.save_config_btn + " invoke");
+  EXPECT_EQ(read_file(kept[0]), broken);
+  a.status_var.set("就绪");
+  eval(a.load_config_btn + " invoke");
+  EXPECT_EQ(a.status_var.get(), "就绪") << "said once";
 }
 
 TEST_F(Options, SavingWritesTheSettingsFileThatLoadingReadsBack) {
@@ -328,21 +344,4 @@ TEST_F(Options, AnUnreadableTypedNumberRefusesStartAndSave) {
 }
 
 }  // namespace
-// A settings file may hold a label the window does not offer (edited by hand, or from another
-// version): applied, it selects no choice, and starting refuses with its name instead of
-// running a check that does nothing.
-TEST_F(Options, AnUnknownLoadedLabelRefusesTheStart) {
-  auto& a = make_app();
-  a.selected_files = {write_docx(*home / "a.docx", p(r("正文"))).u8string()};
-  CheckConfig c;
-  c.text_color = "红色";
-  a._apply_config(c);
-  eval("set ::trv_test::calls {}");
-  eval(a.start_btn + " invoke");
-  ASSERT_EQ(calls().size(), 1u);
-  EXPECT_EQ(message_of(calls()[0]),
-            "文字颜色的设置「红色」无法识别，可选：黑色、允许其他颜色；请在窗口中重新选择并保存设置");
-  EXPECT_FALSE(a.is_running);
-}
-
 }  // namespace trv::testing

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <set>
 #include <thread>
 
 #include "docx/error.h"
+#include "docx/temp_files.h"
 #include "tests/output/marked_copy_checks.h"
 #include "tests/support/docx_builder.h"
 
@@ -130,6 +132,8 @@ TEST(MarkedCopyNames, CopyNameKeepsTheLastExtensionAsItIs) {
       {"/tmp/技术标_converted_4242.docx", "技术标_converted_4242_标记版.docx"},
   };
   for (const auto& c : cases) EXPECT_EQ(marked_copy_name(fs::u8path(c.source)).u8string(), c.copy) << c.source;
+  EXPECT_EQ(marked_copy_name(fs::u8path("投标文件.终稿.DOCX"), "20261216_093005").u8string(),
+            "投标文件.终稿_标记版_20261216_093005.DOCX");
 }
 
 TEST(MarkedCopyNames, BookmarkNamesHaveAtLeastThreeDigits) {
@@ -625,8 +629,10 @@ TEST(GenerateMarkedCopy, MarkingTheCheckedViewGivesTheSameCopy) {
   EXPECT_EQ(read_file(source), bytes);
   std::vector<Violation> stopped = findings;
   docx::Document again(source);
+  const std::string marked = read_file(*view);
   EXPECT_FALSE(generate_marked_copy(again, dir / "view", stopped, [] { return true; }));
-  EXPECT_EQ(read_file(dir / "view" / "a_标记版.docx"), bytes) << "after a stop the copy is as copied";
+  EXPECT_EQ(read_file(*view), marked) << "a stop leaves the earlier copy alone";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "view"), fs::directory_iterator()), 1);
 }
 
 TEST(GenerateMarkedCopy, NoFindingsWritesNothing) {
@@ -654,48 +660,109 @@ TEST(GenerateMarkedCopy, TheSourceIsOnlyReadAndTheFolderHoldsNoLeftovers) {
   EXPECT_EQ(names, std::vector<std::string>{"a_标记版.docx"});
 }
 
-TEST(GenerateMarkedCopy, AStopLeavesTheCopyAsCopiedWithItsTimes) {
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A stop before any finding or between two findings: nothing, not even an unmarked copy,
+// reaches the folder.
+TEST(GenerateMarkedCopy, AStopLeavesNothingInTheFolder) {
   TempDir dir;
   const fs::path source = write_docx(dir / "a.docx", p(r("甲乙")));
-  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(240);
-  fs::last_write_time(source, old_time);
   fs::create_directories(dir / "out");
   for (int stop_after : {0, 1}) {
     std::vector<Violation> findings{finding("甲", 0), finding("乙", 0)};
     int asked = 0;
     EXPECT_FALSE(generate_marked_copy(source, dir / "out", findings, [&] { return asked++ >= stop_after; }));
-    const fs::path copy = dir / "out" / "a_标记版.docx";
-    EXPECT_EQ(read_file(copy), read_file(source)) << "stop after " << stop_after;
-    EXPECT_EQ(fs::last_write_time(copy), old_time);
+    EXPECT_TRUE(fs::is_empty(dir / "out")) << "stop after " << stop_after;
     EXPECT_EQ(findings[0].bookmark_name, stop_after == 0 ? "" : "_TRV_001");
     EXPECT_EQ(findings[1].bookmark_name, "");
   }
 }
 
-TEST(GenerateMarkedCopy, ASourceThatCannotBeCopiedOrOpenedGivesNoCopy) {
+// Every failure says why, and leaves the folder as it was.
+TEST(GenerateMarkedCopy, AFailureThrowsItsReasonAndLeavesNothingBehind) {
   TempDir dir;
   fs::create_directories(dir / "out");
-  std::vector<Violation> findings{finding("甲", 0)};
-  EXPECT_FALSE(generate_marked_copy(dir / "missing.docx", dir / "out", findings));
-  EXPECT_TRUE(fs::is_empty(dir / "out"));
-
-  const fs::path source = write_docx(dir / "a.docx", p(r("甲")));
-  EXPECT_FALSE(generate_marked_copy(source, dir / "no such folder", findings));
-
   std::ofstream(dir / "broken.docx") << "not a zip";
-  EXPECT_FALSE(generate_marked_copy(dir / "broken.docx", dir / "out", findings));
-  EXPECT_EQ(read_file(dir / "out" / "broken_标记版.docx"), "not a zip") << "the copy stays as copied";
+  const fs::path good = write_docx(dir / "a.docx", p(r("甲")));
+  const struct {
+    fs::path source;
+    fs::path folder;
+  } cases[] = {
+      {dir / "missing.docx", dir / "out"},
+      {dir / "broken.docx", dir / "out"},
+      {good, dir / "no such folder"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Violation> findings{finding("甲", 0)};
+    try {
+      generate_marked_copy(c.source, c.folder, findings);
+      ADD_FAILURE() << "no error for " << c.source << " into " << c.folder;
+    } catch (const Error& e) {
+      EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "out")) << c.source;
+  }
+  EXPECT_FALSE(fs::exists(dir / "no such folder"));
 }
 
-TEST(GenerateMarkedCopy, AnEarlierCopyOfTheSameNameIsReplaced) {
+// An older copy is never replaced (an older report links to it): the new one takes the first
+// free name, and two copies made in the same second get names of their own.
+TEST(GenerateMarkedCopy, AnEarlierCopyOfTheSameNameIsKept) {
   TempDir dir;
   const fs::path source = write_docx(dir / "a.docx", p(r("甲乙")));
   fs::create_directories(dir / "out");
-  std::ofstream(dir / "out" / "a_标记版.docx") << "old";
-  std::vector<Violation> findings{finding("乙", 0)};
-  ASSERT_TRUE(generate_marked_copy(source, dir / "out", findings));
-  docx::Document doc(dir / "out" / "a_标记版.docx");
-  EXPECT_EQ(describe(doc.paragraphs()[0]), "{_TRV_001|甲|[乙]|}|");
+  std::ofstream(dir / "out" / "a_标记版_20261216_093005.docx") << "old";
+  std::vector<fs::path> made;
+  for (int i = 0; i < 2; ++i) {
+    std::vector<Violation> findings{finding("乙", 0)};
+    auto copy = generate_marked_copy(source, dir / "out", findings, {}, "20261216_093005");
+    ASSERT_TRUE(copy);
+    made.push_back(*copy);
+    EXPECT_EQ(describe(docx::Document(*copy).paragraphs()[0]), "{_TRV_001|甲|[乙]|}|");
+  }
+  EXPECT_EQ(read_file(dir / "out" / "a_标记版_20261216_093005.docx"), "old");
+  EXPECT_EQ(made[0].filename().u8string(), "a_标记版_20261216_093005(2).docx");
+  EXPECT_EQ(made[1].filename().u8string(), "a_标记版_20261216_093005(3).docx");
+  EXPECT_EQ(names_in(dir / "out").size(), 3u);
+}
+
+// While the copy is being made its file is a registered temporary file, which a program that
+// must end at once removes.
+TEST(GenerateMarkedCopy, TheCopyInTheMakingIsARegisteredTemporaryFile) {
+  TempDir dir;
+  const fs::path source = write_docx(dir / "a.docx", p(r("甲乙")));
+  fs::create_directories(dir / "out");
+  std::vector<Violation> findings{finding("甲", 0)};
+  std::vector<fs::path> registered;
+  auto copy = generate_marked_copy(source, dir / "out", findings, [&] {
+    for (const auto& path : temp_files().paths())
+      if (path.parent_path() == dir / "out") registered.push_back(path);
+    return false;
+  });
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(registered.empty());
+  for (const auto& path : temp_files().paths()) EXPECT_NE(path.parent_path(), dir / "out") << "all forgotten";
+}
+
+// A bookmark that cannot be placed is said, so that the caller drops its name and the report
+// offers no "复制书签" for a bookmark the copy lacks: here an element outside the
+// WordprocessingML namespace, where no w:bookmarkStart can be made.
+TEST(InsertBookmark, AFailureIsReportedAndChangesNothing) {
+  docx::XmlDocPtr xml = docx::parse_xml("<p xmlns=\"urn:other\"><r/></p>", "test");
+  const Element foreign(xmlDocGetRootElement(xml.get()));
+  const std::string first = "_TRV_001", second = "_TRV_002";
+  BookmarkIds ids;
+  EXPECT_FALSE(_insert_bookmark(foreign, first, ids));
+  EXPECT_FALSE(insert_bookmarks(foreign, {&first, &second}, ids));
+  EXPECT_EQ(docx::serialize_xml(xml.get()).find("bookmark"), std::string::npos);
+
+  Para para(p(r("甲")));
+  EXPECT_TRUE(insert_bookmarks(para.p, {&first, &second}, ids));
 }
 
 TEST(GenerateMarkedCopy, ABrokenDefaultHeaderReachesTheCaller) {
@@ -707,8 +774,7 @@ TEST(GenerateMarkedCopy, ABrokenDefaultHeaderReachesTheCaller) {
   fs::create_directories(dir / "out");
   std::vector<Violation> findings{finding("甲", 0)};
   EXPECT_THROW(generate_marked_copy(source, dir / "out", findings), Error);
-  for (const auto& e : fs::directory_iterator(dir / "out"))
-    EXPECT_EQ(e.path().filename().u8string(), "a_标记版.docx") << "no temporary file is left";
+  EXPECT_TRUE(fs::is_empty(dir / "out")) << "neither the copy nor a temporary file is left";
 }
 
 }  // namespace

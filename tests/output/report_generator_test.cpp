@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docx/error.h"
+#include "output/atomic_file.h"
 #include "output/html_text.h"
 #include "tests/support/docx_builder.h"
 
@@ -68,6 +69,7 @@ struct ReportArgs {
   std::string config_summary;
   std::optional<LocalClock::time_point> start;
   fs::path original = "/标书/技术标.docx";
+  ReportExtras extras;
 
   ReportArgs& with_marked(fs::path p) { marked = std::move(p); return *this; }
   ReportArgs& with_enabled(std::optional<std::set<int>> e, std::string summary) {
@@ -77,12 +79,13 @@ struct ReportArgs {
   }
   ReportArgs& with_start(LocalClock::time_point t) { start = t; return *this; }
   ReportArgs& with_original(fs::path p) { original = std::move(p); return *this; }
+  ReportArgs& with_extras(ReportExtras e) { extras = std::move(e); return *this; }
 };
 
 Report write(const TempDir& dir, const CheckResult& result, const ReportArgs& args = {}) {
   Report report;
   report.path = generate_report(result, dir.path(), args.original, args.marked, args.enabled, args.config_summary,
-                                args.start);
+                                args.start, args.extras);
   report.text = testing::read_file(report.path);
   std::istringstream in(report.text);
   for (std::string line; std::getline(in, line);) report.lines.push_back(line);
@@ -478,6 +481,39 @@ TEST(ReportGenerator, FileNameAndFolder) {
   EXPECT_TRUE(r.has_line("<tr><td>原始文件名</td><td>投标文件.终稿.docx</td></tr>"));
   // Only the report itself: no temporary file is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Reports of one document written in the same second (or of two documents of one name) each
+// keep their own file: an older report is never replaced.
+TEST(ReportGenerator, ANameThatIsTakenGetsANumber) {
+  TempDir dir;
+  ReportExtras at_once;
+  at_once.name_time = LocalClock::now();
+  const auto args = ReportArgs().with_original("/甲/投标文件.docx").with_extras(at_once);
+  const Report first = write(dir, CheckResult{}, args);
+  const Report second = write(dir, CheckResult{}, args);
+  const Report third = write(dir, CheckResult{}, args);
+  const std::string name = report::report_file_name("投标文件.docx", *at_once.name_time);
+  EXPECT_EQ(first.path.filename().u8string(), name);
+  EXPECT_EQ(second.path.filename().u8string(), numbered_file_name(name, 2));
+  EXPECT_EQ(third.path.filename().u8string(), numbered_file_name(name, 3));
+  EXPECT_EQ(testing::read_file(first.path), first.text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+// A marked copy that failed is said where its links would be; the findings offer none.
+TEST(ReportGenerator, AFailedMarkedCopyIsOneNoteLine) {
+  TempDir dir;
+  CheckResult result;
+  result.violations.push_back(finding(1, 2, "某某公司", "含敏感词", "某某", true));
+  ReportExtras failed;
+  failed.marked_copy_error = "无法保存标记版文档：<磁盘已满>";
+  const Report r = write(dir, result, ReportArgs().with_extras(failed));
+  EXPECT_TRUE(r.has_line("<div class=\"summary\" style=\"margin-top:0;\"><p><strong>标记版文档：</strong>"
+                         "未能生成，无法保存标记版文档：&lt;磁盘已满&gt;</p></div>"));
+  EXPECT_EQ(r.text.find("tip-box\">"), std::string::npos);
+  EXPECT_EQ(r.text.find("打开标记版"), std::string::npos);
+  EXPECT_NE(r.text.find("<td>-</td>"), std::string::npos) << "the row's locate cell is empty";
 }
 
 TEST(ReportGenerator, UnwritableFolderThrowsAndWritesNothing) {

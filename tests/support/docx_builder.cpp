@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -69,12 +70,22 @@ void write_zip(const fs::path& target, const std::map<std::string, std::string>&
   zip_t* z = zip_open(target.u8string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!z) throw std::runtime_error("cannot create " + target.u8string());
   for (const auto& [name, content] : entries) {
-    // libzip reads the buffer at close time: keep a copy alive until then.
-    auto* copy = static_cast<char*>(malloc(content.size() ? content.size() : 1));
-    std::copy(content.begin(), content.end(), copy);
-    zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
-    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0)
+    // libzip reads the buffer at close time: keep a copy alive until then, freed by libzip. An
+    // empty entry has no buffer (libzip would not free one of no length).
+    char* copy = nullptr;
+    if (!content.empty()) {
+      copy = static_cast<char*>(malloc(content.size()));
+      if (!copy) throw std::bad_alloc();
+      std::copy(content.begin(), content.end(), copy);
+    }
+    zip_source_t* src = zip_source_buffer(z, copy, content.size(), copy ? 1 : 0);
+    if (!src) free(copy);
+    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      // Nothing is left behind: the source (and its copy) and the unwritten archive go.
+      if (src) zip_source_free(src);
+      zip_discard(z);
       throw std::runtime_error("cannot add " + name);
+    }
   }
   if (zip_close(z) != 0) {
     zip_discard(z);

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of a fuzz target into a folder (never into the repository).
+
+  make_seeds.py package OUT [CORPUS] [COUNT]   documents: fixtures made here, plus COUNT
+                                                .docx files of CORPUS (0: all) whose part list
+                                                fits MAX_SEED, spread over their sizes, as
+                                                plain-text part lists and, when small, as ZIPs
+  make_seeds.py settings OUT SAMPLES_DIR       settings files
+
+The plain-text part list is the fuzzers' input form (fuzz/fuzz_package.h): "@@@ name" lines
+open each part.
+"""
+import hashlib
+import os
+import sys
+import zipfile
+
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" ' \
+    'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+# Seeds stay below the targets' -max_len (scripts/fuzz.sh): a larger seed is cut there, and a
+# large input makes every execution slow (the whole check under the sanitizers).
+MAX_SEED = 60_000
+MAX_RAW = 60_000
+
+
+def document(body):
+    return f'<?xml version="1.0" encoding="UTF-8"?><w:document {W}><w:body>{body}</w:body></w:document>'
+
+
+def p(inner, ppr=''):
+    return f'<w:p>{"<w:pPr>" + ppr + "</w:pPr>" if ppr else ""}{inner}</w:p>'
+
+
+def r(text, rpr=''):
+    return f'<w:r>{"<w:rPr>" + rpr + "</w:rPr>" if rpr else ""}<w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+SECT = ('<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/><w:footerReference w:type="default" r:id="rIdF"/>'
+        '<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1417" w:right="1134" w:bottom="1134" w:left="1134" '
+        'w:header="851" w:footer="992" w:gutter="0"/></w:sectPr>')
+RELS = ('<?xml version="1.0" encoding="UTF-8"?><Relationships '
+        'xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" '
+        'Target="styles.xml"/>'
+        '<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" '
+        'Target="header1.xml"/>'
+        '<Relationship Id="rIdF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" '
+        'Target="footer1.xml"/></Relationships>')
+STYLES = (f'<?xml version="1.0" encoding="UTF-8"?><w:styles {W}><w:docDefaults><w:rPrDefault><w:rPr>'
+          '<w:rFonts w:ascii="Times New Roman" w:eastAsia="宋体"/><w:sz w:val="28"/></w:rPr></w:rPrDefault>'
+          '</w:docDefaults><w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>'
+          '<w:pPr><w:spacing w:line="600" w:lineRule="exact"/></w:pPr></w:style>'
+          '<w:style w:type="paragraph" w:styleId="Heading1"><w:basedOn w:val="Normal"/><w:pPr><w:outlineLvl w:val="0"/>'
+          '</w:pPr><w:rPr><w:b/></w:rPr></w:style></w:styles>')
+
+
+def header(kind, text):
+    return f'<?xml version="1.0" encoding="UTF-8"?><w:{kind} {W}>{p(r(text))}</w:{kind}>'
+
+
+def parts(pairs):
+    return ''.join(f'@@@ {name}\n{content}\n' for name, content in pairs).encode('utf-8')
+
+
+def fixtures():
+    table = ('<w:tbl><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid>'
+             '<w:tr><w:tc><w:tcPr><w:gridSpan w:val="2"/></w:tcPr>' + p(r('某某公司')) + '</w:tc></w:tr>'
+             '<w:tr><w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr>' + p(r('甲')) + '</w:tc>'
+             '<w:tc>' + p(r('乙')) + '</w:tc></w:tr></w:tbl>')
+    bodies = [
+        p(r('本公司（某某公司）承诺，') + r('严格按照招标文件', '<w:b/><w:color w:val="FF0000"/>')),
+        p(r('一、总体方案'), '<w:pStyle w:val="Heading1"/><w:jc w:val="center"/>') + p(r('正文, 英文标点.')),
+        table + p(''),
+        p('<w:hyperlink r:id="rIdX">' + r('链接某某') + '</w:hyperlink>' + r('\t', '<w:highlight w:val="green"/>')),
+        p(r('图1 示意图') + '<w:r><w:drawing><wp:inline xmlns:wp="http://schemas.openxmlformats.org/'
+          'drawingml/2006/wordprocessingDrawing"/></w:drawing></w:r>'),
+        p(r('第一页')) + p('<w:r><w:br w:type="page"/></w:r>') + p('') + p(r('第三页')),
+        p(r('行距'), '<w:spacing w:line="240" w:lineRule="auto" w:before="100" w:after="100"/><w:ind w:firstLine="560"/>'),
+        p(r('编号'), '<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>'),
+    ]
+    out = []
+    for body in bodies:
+        out.append(document(body + SECT).encode('utf-8'))
+        out.append(parts([('word/document.xml', document(body + SECT)), ('word/_rels/document.xml.rels', RELS),
+                          ('word/styles.xml', STYLES), ('word/header1.xml', header('hdr', '某某公司投标文件')),
+                          ('word/footer1.xml', header('ftr', '第 1 页'))]))
+    return out
+
+
+def part_list(path):
+    try:
+        with zipfile.ZipFile(path) as z:
+            pairs = [(i.filename, z.read(i).decode('utf-8', 'replace')) for i in z.infolist()
+                     if i.filename.endswith(('.xml', '.rels')) and i.file_size <= MAX_SEED]
+    except Exception:
+        return None
+    seed = parts(sorted(pairs, key=lambda nc: nc[0] != 'word/document.xml'))
+    return seed if len(seed) <= MAX_SEED else None
+
+
+def corpus_seeds(corpus, count):
+    docs = []
+    for folder, _, files in os.walk(corpus):
+        for name in files:
+            path = os.path.join(folder, name)
+            if name.lower().endswith('.docx') or 'broken' in path.split(os.sep):
+                docs.append((os.path.getsize(path), path))
+    docs.sort()
+    seeds = []
+    for size, path in docs:
+        raw = None
+        if size <= MAX_RAW:
+            with open(path, 'rb') as f:
+                raw = f.read()
+        listed = part_list(path)
+        if raw or listed:
+            seeds.append((raw, listed))
+    if count and len(seeds) > count:
+        # Every k-th by size: small documents and the largest that fit, not only the smallest.
+        step = len(seeds) / count
+        seeds = [seeds[int(i * step)] for i in range(count)]
+    for raw, listed in seeds:
+        if raw:
+            yield raw
+        if listed:
+            yield listed
+
+
+def settings_seeds(samples):
+    yield b'{}'
+    yield b'{"font_size": 12.0, "enabled_checks": [3, 1, 3], "unknown": null}'
+    yield '{"sensitive_words": ["某某", "公司"], "line_spacing": "28.0磅", "margin_top": 3}'.encode('utf-8')
+    yield b'{"enabled_checks": "1", "font_size": "14", "chart_start_page": 1e400}'
+    yield b'[1, 2]'
+    yield b'{"paper_size": "A4", '
+    path = os.path.join(samples, 'sample_config.json')
+    if os.path.exists(path):
+        with open(path, 'rb') as f:
+            yield f.read()
+
+
+def main():
+    kind, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    if kind == 'package':
+        seeds = list(fixtures())
+        if len(sys.argv) > 3 and os.path.isdir(sys.argv[3]):
+            seeds += corpus_seeds(sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 0)
+    else:
+        seeds = settings_seeds(sys.argv[3])
+    for seed in seeds:
+        with open(os.path.join(out, hashlib.sha1(seed).hexdigest()), 'wb') as f:
+            f.write(seed)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The fuzz targets (fuzz/), built with clang and the sanitizers in build-fuzz/.
+#
+#   scripts/fuzz.sh test                  build, then a short run of every target (ctest -L fuzz)
+#   scripts/fuzz.sh campaign [SLICE [ROUNDS]]   build, then ROUNDS (default 6) rounds of SLICE
+#                                         seconds (default 600) of each target in turn, at the
+#                                         lowest priority; the corpus grows in
+#                                         build-fuzz/campaign/TARGET, crashes land beside it,
+#                                         each slice's final figures are appended to its log
+#   scripts/fuzz.sh run TARGET SECONDS BINARY   one run (what the ctest entries call)
+#
+# Seeds are made at run time from fixtures and from ../shared/corpus when it is there;
+# nothing of the corpus is ever written into the source tree.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+corpus="$root/../shared/corpus"
+build="$root/build-fuzz"
+targets=(document_view whole_check marked_copy settings)
+
+configure_and_build() {
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTRELVANE_BUILD_FUZZ=ON -DTRELVANE_BUILD_TESTS=OFF -DTRELVANE_BUILD_BENCH=OFF -DTRELVANE_BUILD_GUI=OFF >/dev/null
+  local names=()
+  for t in "${targets[@]}"; do names+=("${t}_fuzzer"); done
+  cmake --build "$build" -j"$(nproc)" --target "${names[@]}"
+}
+
+# make_seeds TARGET DIR [COUNT]: the seeds of one target.
+make_seeds() {
+  local target=$1 dir=$2 count=${3:-0}
+  if [ "$target" = settings ]; then
+    python3 "$root/fuzz/make_seeds.py" settings "$dir" "$root/samples"
+  else
+    python3 "$root/fuzz/make_seeds.py" package "$dir" "$corpus" "$count"
+  fi
+}
+
+# fuzz TARGET SECONDS BINARY CORPUS_DIR ARTIFACT_DIR [extra libFuzzer flags...]
+fuzz() {
+  local target=$1 seconds=$2 binary=$3 work=$4 artifacts=$5
+  shift 5
+  local regressions="$root/fuzz/regressions/$target"
+  mkdir -p "$work" "$artifacts" "$regressions"
+  local dict=()
+  [ "$target" != settings ] && dict=(-dict="$root/fuzz/wordprocessingml.dict")
+  # Known crashes first: each must pass before new inputs are tried.
+  if compgen -G "$regressions/*" >/dev/null; then "$binary" -runs=0 "$regressions"/*; fi
+  # Inputs stay small enough for hundreds of executions a second (seeds fit too, see
+  # make_seeds.py); a single input that takes 20 s or 2 GB is a finding in itself.
+  "$binary" "$work" "$regressions" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
+}
+
+case "${1:-}" in
+  test)
+    configure_and_build
+    cd "$build" && ctest -L fuzz --output-on-failure -j"$(nproc)"
+    ;;
+  campaign)
+    slice=${2:-600} rounds=${3:-6}
+    configure_and_build
+    for round in $(seq "$rounds"); do
+      for t in "${targets[@]}"; do
+        dir="$build/campaign/$t"
+        mkdir -p "$dir/corpus"
+        [ -n "$(ls -A "$dir/corpus")" ] || make_seeds "$t" "$dir/corpus" 60
+        echo "== round $round, $t: $slice s (log: $dir/log)"
+        nice -n 19 "$0" _campaign_one "$t" "$slice" "$build/fuzz/${t}_fuzzer" "$dir" >>"$dir/log" 2>&1 ||
+          echo "   $t stopped with a finding: see $dir/log and $dir/artifacts"
+        tail -n 12 "$dir/log" | grep -E '^(stat::|#[0-9]+ *DONE)' || true
+      done
+    done
+    ;;
+  _campaign_one)
+    fuzz "$2" "$3" "$4" "$5/corpus" "$5/artifacts"
+    ;;
+  run)
+    target=$2 seconds=$3 binary=$4
+    work="$(dirname "$binary")/short/$target"
+    rm -rf "$work"
+    mkdir -p "$work/seeds"
+    # Thirty corpus documents of all sizes that fit: enough variety for a minute.
+    make_seeds "$target" "$work/seeds" 30
+    fuzz "$target" "$seconds" "$binary" "$work/seeds" "$work/artifacts"
+    ;;
+  *)
+    sed -n '2,13p' "$0"
+    exit 2
+    ;;
+esac
