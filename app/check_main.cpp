@@ -15,6 +15,7 @@
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "docx/error.h"
+#include "engine/check_options.h"
 #include "office/office_platform.h"
 
 namespace {
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
   trv::RunOptions options;
   try {
     options.config = args->config ? trv::load_config_strict(fs::u8path(*args->config)) : trv::load_config();
+    trv::parse_check_options(options.config);  // an unknown label stops the run here, not per document
   } catch (const std::exception& e) {
     // The message names the file and the reason; nothing is checked.
     std::cerr << e.what() << "，未进行检查。\n";

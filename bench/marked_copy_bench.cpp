@@ -112,13 +112,14 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state, const Bid& bid) {
   std::size_t findings = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto checker = std::make_unique<trv::FormatChecker>(config);
-    auto result = checker->check(path);
+    trv::FormatChecker checker(config);
+    auto result = checker.check(path);
+    auto document = checker.release_document();
     keep_first(result.violations, state.range(0));
     findings = result.violations.size();
     state.ResumeTiming();
-    const auto copy = trv::generate_marked_copy(*checker->doc, out.path(), result.violations);
-    checker.reset();
+    const auto copy = trv::generate_marked_copy(*document, out.path(), result.violations);
+    document.reset();
     state.PauseTiming();
     remove_copy(copy);
     state.ResumeTiming();

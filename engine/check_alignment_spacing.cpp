@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/checker.h"
+#include "engine/checks.h"
 #include "engine/text_helpers.h"
 
 namespace trv {
@@ -78,9 +79,9 @@ bool starts_with_white_space(const Text& text) {
 std::string spacing_issues(docx::Element paragraph) {
   const docx::Element spacing = paragraph.child("pPr").child("spacing");
   std::string issues;
-  const auto before = _twips_attr(spacing, "before");
+  const auto before = twips_attr(spacing, "before");
   if (before && *before > 0) issues += "段前间距" + one_decimal(static_cast<double>(*before) / 20.0) + "磅";
-  const auto after = _twips_attr(spacing, "after");
+  const auto after = twips_attr(spacing, "after");
   if (after && *after > 0)
     issues += (issues.empty() ? "" : "、") + std::string("段后间距") + one_decimal(static_cast<double>(*after) / 20.0) + "磅";
   return issues;
@@ -93,15 +94,15 @@ Text opening_excerpt(const Text& text) { return extract_context(text, TextView(t
 
 }  // namespace
 
-void FormatChecker::_check_alignment() {
-  const auto& paragraphs = doc->paragraphs();
-  const auto& texts = doc->paragraph_texts();
+void check_alignment(CheckContext& ctx) {
+  const auto& paragraphs = ctx.document().paragraphs();
+  const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const Text& text = texts[i];
     if (is_blank(text)) continue;
     std::vector<std::string> issues;
     if (auto issue = alignment_issue(paragraphs[i])) issues.push_back(std::move(*issue));
-    const auto indent = get_first_line_chars(*doc, paragraphs[i]);
+    const auto indent = get_first_line_chars(ctx.document(), paragraphs[i]);
     if (indent && *indent != kRequiredIndent)
       issues.push_back("首行缩进" + characters_text(*indent) + "字符，要求2字符");
     if (starts_with_white_space(text)) issues.push_back("段落开头存在空格/制表符");
@@ -109,36 +110,36 @@ void FormatChecker::_check_alignment() {
     std::string desc = issues[0];
     for (std::size_t k = 1; k < issues.size(); ++k) desc += "；" + issues[k];
     const int index = static_cast<int>(i);
-    _add(14, _para_page(index), opening_excerpt(text), T(desc), false, {}, index);
+    ctx.add(14, ctx.paragraph_page(index), opening_excerpt(text), T(desc), false, {}, index);
   }
 
   // Table cells are examined for their alignment only.
-  _for_each_cell_paragraph([&](int page, docx::Element p) {
+  ctx.for_each_cell_paragraph([&](int page, docx::Element p) {
     const auto issue = alignment_issue(p);
     if (!issue) return;
     const Text text = docx::paragraph_text(p);
     if (is_blank(text)) return;
-    _add(14, page, opening_excerpt(text), T("表格内：" + *issue), true, first_chars(text));
+    ctx.add(14, page, opening_excerpt(text), T("表格内：" + *issue), true, first_chars(text));
   });
 }
 
-void FormatChecker::_check_paragraph_spacing() {
-  const auto& paragraphs = doc->paragraphs();
-  const auto& texts = doc->paragraph_texts();
+void check_paragraph_spacing(CheckContext& ctx) {
+  const auto& paragraphs = ctx.document().paragraphs();
+  const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const std::string issues = spacing_issues(paragraphs[i]);
     if (issues.empty() || is_blank(texts[i])) continue;
     const int index = static_cast<int>(i);
-    _add(15, _para_page(index), opening_excerpt(texts[i]), T("存在段落间距：" + issues + "，要求段前段后均为0"), false,
+    ctx.add(15, ctx.paragraph_page(index), opening_excerpt(texts[i]), T("存在段落间距：" + issues + "，要求段前段后均为0"), false,
          {}, index);
   }
 
-  _for_each_cell_paragraph([&](int page, docx::Element p) {
+  ctx.for_each_cell_paragraph([&](int page, docx::Element p) {
     const std::string issues = spacing_issues(p);
     if (issues.empty()) return;
     const Text text = docx::paragraph_text(p);
     if (is_blank(text)) return;
-    _add(15, page, opening_excerpt(text), T("表格内存在段落间距：" + issues), true, first_chars(text));
+    ctx.add(15, page, opening_excerpt(text), T("表格内存在段落间距：" + issues), true, first_chars(text));
   });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/checker.h"
+#include "engine/checks.h"
 #include "engine/raw_xml.h"
 #include "engine/run_format.h"
 #include "engine/format_detectors.h"
@@ -74,9 +75,9 @@ VerticalAlign vertical_alignment(docx::Element run) {
   return VerticalAlign::baseline;
 }
 
-}  // namespace
 
-struct FormatChecker::CharSweep {
+// The character sweep's active checks, targets and buffers, for one call.
+struct CharSweep {
   bool color = false, chinese_font = false, ascii_font = false, font_size = false, extra = false;
   Text chinese_target, english_target;
   double target_size = 0;
@@ -104,34 +105,10 @@ struct FormatChecker::CharSweep {
   }
 };
 
-void FormatChecker::_check_all_char_formats() {
-  CharSweep sweep;
-  sweep.color = _enabled(4) && config.text_color == "黑色";
-  sweep.chinese_font = _enabled(6);
-  sweep.ascii_font = _enabled(7);
-  sweep.font_size = _enabled(8);
-  sweep.extra = _enabled(13);
-  if (!sweep.color && !sweep.chinese_font && !sweep.ascii_font && !sweep.font_size && !sweep.extra) return;
-  sweep.chinese_target = from_utf8(config.chinese_font);
-  sweep.english_target = from_utf8(config.english_font);
-  sweep.target_size = config.font_size;
-  sweep.size_requirement = T("磅，要求" + whole_points(config.font_size) + "磅（" +
-                             font_size_name(config.font_size) + "）");
-
-  const auto& paragraphs = doc->paragraphs();
-  const int total = static_cast<int>(paragraphs.size());
-  const Text body_prefix;
-  for (int pi = 0; pi < total; ++pi) {
-    if (_should_abort()) return;
-    _process_runs(sweep, paragraphs[static_cast<std::size_t>(pi)], _para_page(pi), body_prefix, pi);
-    if (progress_callback && (pi % 50 == 0 || pi == total - 1)) progress_callback(pi + 1, total);
-  }
-
-  static const Text kTablePrefix = T("表格内");
-  _for_each_cell_paragraph([&](int page, docx::Element p) { _process_runs(sweep, p, page, kTablePrefix); });
-}
-
-void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page, const Text& prefix, int pi) {
+// Checks 4, 6, 7, 8 and 13 on the runs of one paragraph, then its paragraph-level special
+// formats. `prefix` heads every description ("" or "表格内"); `pi` is the body paragraph's
+// index, -1 for a table-cell paragraph.
+void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int page, const Text& prefix, int pi) {
   static const Text kColor = T("文字颜色为"), kNotBlack = T("，非纯黑色");
   static const Text kChineseFont = T("中文字体为「"), kAsciiFont = T("英文字体为「"), kRequired = T("」，要求「"),
                     kClose = T("」");
@@ -146,12 +123,12 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
   // The paragraph's text: the document's cached copy for a body paragraph, else made on demand.
   std::optional<Text> own_text;
   auto paragraph_text = [&]() -> const Text& {
-    if (pi >= 0) return doc->paragraph_texts()[static_cast<std::size_t>(pi)];
+    if (pi >= 0) return ctx.document().paragraph_texts()[static_cast<std::size_t>(pi)];
     if (!own_text) own_text = docx::paragraph_text(para);
     return *own_text;
   };
 
-  const CharSweep::Style& paragraph_style = sweep.style_of(*doc, para);
+  const CharSweep::Style& paragraph_style = sweep.style_of(ctx.document(), para);
   const ParagraphStyle& style = paragraph_style.level;
   const bool heading = paragraph_style.heading;
   Text& text = sweep.run_text;
@@ -166,7 +143,7 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
     std::optional<Text> excerpt;
     auto report = [&](int check_id, Text description) {
       if (!excerpt) excerpt = extract_context(paragraph_text(), text);
-      _add(check_id, page, *excerpt, std::move(description), true, text, pi);
+      ctx.add(check_id, page, *excerpt, std::move(description), true, text, pi);
     };
     // A description begins with the location prefix; built in one allocation, only for a finding.
     auto description = [&](std::initializer_list<TextView> pieces, std::string_view utf8 = {},
@@ -189,12 +166,12 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
     }
     if (sweep.chinese_font && has_chinese(text)) {
       const auto font = get_effective_chinese_font(run, style);
-      if (font && *font != config.chinese_font)
+      if (font && *font != ctx.config().chinese_font)
         report(6, description({kChineseFont}, *font, {kRequired, sweep.chinese_target, kClose}));
     }
     if (sweep.ascii_font && has_english_or_digit(text)) {
       const auto font = get_effective_ascii_font(run, style);
-      if (font && *font != config.english_font)
+      if (font && *font != ctx.config().english_font)
         report(7, description({kAsciiFont}, *font, {kRequired, sweep.english_target, kClose}));
     }
     if (sweep.font_size && !heading) {
@@ -252,8 +229,37 @@ void FormatChecker::_process_runs(CharSweep& sweep, docx::Element para, int page
     d += prefix;
     d += kExtra;
     d += *name;
-    _add(13, page, content, std::move(d), true, record.base_text, pi);
+    ctx.add(13, page, content, std::move(d), true, record.base_text, pi);
   }
+}
+
+}  // namespace
+
+void check_char_formats(CheckContext& ctx) {
+  CharSweep sweep;
+  sweep.color = ctx.enabled(4) && ctx.options().text_color == TextColor::black_only;
+  sweep.chinese_font = ctx.enabled(6);
+  sweep.ascii_font = ctx.enabled(7);
+  sweep.font_size = ctx.enabled(8);
+  sweep.extra = ctx.enabled(13);
+  if (!sweep.color && !sweep.chinese_font && !sweep.ascii_font && !sweep.font_size && !sweep.extra) return;
+  sweep.chinese_target = from_utf8(ctx.config().chinese_font);
+  sweep.english_target = from_utf8(ctx.config().english_font);
+  sweep.target_size = ctx.config().font_size;
+  sweep.size_requirement = T("磅，要求" + whole_points(ctx.config().font_size) + "磅（" +
+                             font_size_name(ctx.config().font_size) + "）");
+
+  const auto& paragraphs = ctx.document().paragraphs();
+  const int total = static_cast<int>(paragraphs.size());
+  const Text body_prefix;
+  for (int pi = 0; pi < total; ++pi) {
+    if (ctx.stop_requested()) return;
+    process_runs(ctx, sweep, paragraphs[static_cast<std::size_t>(pi)], ctx.paragraph_page(pi), body_prefix, pi);
+    if (ctx.reports_progress() && (pi % 50 == 0 || pi == total - 1)) ctx.report_progress(pi + 1, total);
+  }
+
+  static const Text kTablePrefix = T("表格内");
+  ctx.for_each_cell_paragraph([&](int page, docx::Element p) { process_runs(ctx, sweep, p, page, kTablePrefix, -1); });
 }
 
 }  // namespace trv

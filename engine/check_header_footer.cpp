@@ -8,6 +8,7 @@
 
 #include "docx/error.h"
 #include "engine/checker.h"
+#include "engine/checks.h"
 #include "engine/text_helpers.h"
 
 namespace trv {
@@ -71,11 +72,11 @@ std::optional<bool> title_page_setting(docx::Element section) {
 
 }  // namespace
 
-void FormatChecker::_check_header_footer() {
-  const auto& sections = doc->sections();
+void check_header_footer(CheckContext& ctx) {
+  const auto& sections = ctx.document().sections();
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const std::string section_name = "第" + std::to_string(i + 1) + "节";
-    const int page = _section_start_page(static_cast<int>(i));
+    const int page = ctx.section_start_page(static_cast<int>(i));
     for (const HeaderFooterKind& kind : kKinds) {
       docx::Element ref = own_reference(sections[i], kind);
       if (!ref) continue;
@@ -86,7 +87,7 @@ void FormatChecker::_check_header_footer() {
       docx::Element part;
       try {
         const auto rel_id = ref.attr("id", docx::kR);
-        if (rel_id) part = doc->header_footer(*rel_id);
+        if (rel_id) part = ctx.document().header_footer(*rel_id);
       } catch (const Error&) {
         if (optional_kind) continue;
         throw;
@@ -100,15 +101,15 @@ void FormatChecker::_check_header_footer() {
       for (docx::Element p : docx::paragraphs_of(part)) {
         const Text text = docx::paragraph_text(p);
         if (is_blank(text)) continue;
-        _add(16, page, {}, T(section_name + "存在" + kind.name + "内容：") + text.substr(0, kContentLength));
+        ctx.add(16, page, {}, T(section_name + "存在" + kind.name + "内容：") + text.substr(0, kContentLength));
         has_content = true;
         break;
       }
       if (has_page_number_field(part))
-        _add(16, page, {}, T(section_name + kind.name + (has_content ? "存在页码域（含内容）" : "存在页码域")));
+        ctx.add(16, page, {}, T(section_name + kind.name + (has_content ? "存在页码域（含内容）" : "存在页码域")));
     }
     if (title_page_setting(sections[i]).value_or(false))
-      _add(16, page, {}, T(section_name + "设置了首页不同页眉页脚"));
+      ctx.add(16, page, {}, T(section_name + "设置了首页不同页眉页脚"));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include "engine/checker.h"
+#include "engine/checks.h"
 #include "engine/run_format.h"
 #include "engine/text_helpers.h"
 #include "engine/unicode_regex.h"
@@ -97,36 +98,36 @@ bool is_title_candidate(const docx::Document& doc, docx::Element paragraph, std:
 
 }  // namespace
 
-void FormatChecker::_check_encoding() {
+void check_encoding(CheckContext& ctx) {
   static const Text kUsed = T("使用了「"), kTableUsed = T("表格内使用了「"), kClose = T("」：");
   static const Text kRequired = T("，要求使用一、/1、/1.1格式");
 
-  const auto& texts = doc->paragraph_texts();
+  const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const Text& text = texts[i];
     const auto found = numbering_of(text);
     if (!found) continue;
     const auto& [name, matched] = *found;
     const int index = static_cast<int>(i);
-    _add(17, _para_page(index), extract_context(text, matched, 0), kUsed + name + kClose + matched + kRequired, true,
+    ctx.add(17, ctx.paragraph_page(index), extract_context(text, matched, 0), kUsed + name + kClose + matched + kRequired, true,
          matched, index);
   }
 
-  _for_each_cell_paragraph([&](int page, docx::Element p) {
+  ctx.for_each_cell_paragraph([&](int page, docx::Element p) {
     const Text text = docx::paragraph_text(p);
     const auto found = numbering_of(text);
     if (!found) return;
     const auto& [name, matched] = *found;
-    _add(17, page, extract_context(text, matched, 0), kTableUsed + name + kClose + matched, true, matched);
+    ctx.add(17, page, extract_context(text, matched, 0), kTableUsed + name + kClose + matched, true, matched);
   });
 }
 
-void FormatChecker::_check_title_space() {
+void check_title_space(CheckContext& ctx) {
   static const Text kOpen = T("标题序号「");
   static const Text kRest = T("」与标题文字之间存在空格，要求序号后直接接文字");
 
-  const auto& paragraphs = doc->paragraphs();
-  const auto& texts = doc->paragraph_texts();
+  const auto& paragraphs = ctx.document().paragraphs();
+  const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const Text& text = texts[i];
     const std::size_t lead = leading_white_space_length(text);
@@ -142,10 +143,10 @@ void FormatChecker::_check_title_space() {
       const RegexGroup& number = match->group(1);
       const std::size_t after = number.position + number.length;
       if (after < stripped.size() && is_title_space(stripped[after]) &&
-          is_title_candidate(*doc, paragraphs[i], stripped.size())) {
+          is_title_candidate(ctx.document(), paragraphs[i], stripped.size())) {
         const Text keyword = number.text + stripped[after];
         const int index = static_cast<int>(i);
-        _add(18, _para_page(index), extract_context(text, keyword, 0), kOpen + number.text + kRest, true, keyword,
+        ctx.add(18, ctx.paragraph_page(index), extract_context(text, keyword, 0), kOpen + number.text + kRest, true, keyword,
              index);
       }
       break;

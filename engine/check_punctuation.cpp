@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/checker.h"
+#include "engine/checks.h"
 #include "engine/text_helpers.h"
 
 namespace trv {
@@ -38,8 +39,8 @@ bool may_hold_western_punctuation(const Text& text) {
 
 }  // namespace
 
-void FormatChecker::_check_punctuation() {
-  if (config.punctuation != "中文标点") return;
+void check_punctuation(CheckContext& ctx) {
+  if (ctx.options().punctuation != Punctuation::chinese_only) return;
   static const Text kBody = T("出现西文标点：");
   static const Text kTable = T("表格内出现西文标点：");
 
@@ -50,17 +51,17 @@ void FormatChecker::_check_punctuation() {
     if (hits.empty()) return;
     const auto [position, mark] = hits.front();
     const Text keyword(1, mark);
-    _add(9, page, extract_context(text, keyword, static_cast<long long>(position)), prefix + describe_hits(hits),
+    ctx.add(9, page, extract_context(text, keyword, static_cast<long long>(position)), prefix + describe_hits(hits),
          true, keyword, para_index);
   };
 
-  const auto& texts = doc->paragraph_texts();
+  const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const int index = static_cast<int>(i);
-    check_text(texts[i], _para_page(index), kBody, index);
+    check_text(texts[i], ctx.paragraph_page(index), kBody, index);
   }
 
-  _for_each_cell_paragraph(
+  ctx.for_each_cell_paragraph(
       [&](int page, docx::Element p) { check_text(docx::paragraph_text(p), page, kTable, -1); });
 }
 

@@ -3,105 +3,107 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "docx/measure.h"
+#include "engine/checks.h"
 
 namespace trv {
 
-FormatChecker::FormatChecker(CheckConfig config_, PageMaps pages_)
-    : config(std::move(config_)), pages(std::move(pages_)) {}
+FormatChecker::FormatChecker(CheckConfig config, PageMaps pages)
+    : config_(std::move(config)), options_(parse_check_options(config_)), pages_(std::move(pages)) {}
 
 CheckResult FormatChecker::check(const std::filesystem::path& docx_path) {
   return check(std::make_unique<docx::Document>(docx_path));
 }
 
 CheckResult FormatChecker::check(std::unique_ptr<docx::Document> document) {
-  doc = std::move(document);
-  const std::filesystem::path& docx_path = doc->path();
-  violations.clear();
-  total_chars = count_characters();
+  document_ = std::move(document);
+  CheckContext ctx(config_, options_, pages_, *document_, stop_, progress_);
+  CheckResult result;
+  result.total_pages = pages_.total;
+  result.total_chars = count_characters(ctx);
 
-  if (_enabled(1)) _check_sensitive_words();
-  if (_should_abort()) return _abort_result();  // stop point A
+  // The checks in their fixed order; a stop is honoured only at the stop points A, B and C.
+  const auto stopped = [&] {
+    if (!ctx.stop_requested()) return false;
+    result.violations = ctx.take_findings();
+    return true;
+  };
+  if (ctx.enabled(1)) check_sensitive_words(ctx);
+  if (stopped()) return result;  // A
 
-  if (_enabled(2)) _check_paper_size();
-  if (_enabled(3)) _check_paper_orientation();
-  if (_enabled(5)) _check_blank_pages();
-  _check_all_char_formats();  // decides itself which of checks 4, 6, 7, 8 and 13 run
-  if (_should_abort()) return _abort_result();  // stop point B
+  if (ctx.enabled(2)) check_paper_size(ctx);
+  if (ctx.enabled(3)) check_paper_orientation(ctx);
+  if (ctx.enabled(5)) check_blank_pages(ctx);
+  check_char_formats(ctx);  // decides itself which of checks 4, 6, 7, 8 and 13 run
+  if (stopped()) return result;  // B
 
-  if (_enabled(9)) _check_punctuation();
-  if (_enabled(10)) _check_chart_position();
-  if (_enabled(11)) _check_margins();
-  if (_enabled(12)) _check_line_spacing();
-  if (_should_abort()) return _abort_result();  // stop point C
+  if (ctx.enabled(9)) check_punctuation(ctx);
+  if (ctx.enabled(10)) check_chart_position(ctx);
+  if (ctx.enabled(11)) check_margins(ctx);
+  if (ctx.enabled(12)) check_line_spacing(ctx);
+  if (stopped()) return result;  // C
 
   // No stop point after C: once these begin, the full result is returned.
-  if (_enabled(14)) _check_alignment();
-  if (_enabled(15)) _check_paragraph_spacing();
-  if (_enabled(16)) _check_header_footer();
-  if (_enabled(17)) _check_encoding();
-  if (_enabled(18)) _check_title_space();
+  if (ctx.enabled(14)) check_alignment(ctx);
+  if (ctx.enabled(15)) check_paragraph_spacing(ctx);
+  if (ctx.enabled(16)) check_header_footer(ctx);
+  if (ctx.enabled(17)) check_encoding(ctx);
+  if (ctx.enabled(18)) check_title_space(ctx);
 
-  CheckResult result;
-  result.file_name = docx_path.filename().u8string();
-  result.violations = std::move(violations);  // tens of thousands of findings on a large bid
-  result.total_pages = pages.total;
-  result.total_chars = total_chars;
-  violations.clear();
+  result.file_name = document_->path().filename().u8string();
+  result.violations = ctx.take_findings();  // tens of thousands of findings on a large bid
   return result;
 }
 
-long long FormatChecker::count_characters() const {
+long long FormatChecker::count_characters(const CheckContext& ctx) const {
   long long n = 0;
-  for (const Text& t : doc->paragraph_texts()) n += static_cast<long long>(t.size());
-  _for_each_cell_paragraph(
+  for (const Text& t : document_->paragraph_texts()) n += static_cast<long long>(t.size());
+  ctx.for_each_cell_paragraph(
       [&](int, docx::Element p) { n += static_cast<long long>(docx::paragraph_text_length(p)); });
   return n;
 }
 
-int FormatChecker::_para_page(int para_index) const {
-  auto it = pages.paragraphs.find(para_index);
-  return it == pages.paragraphs.end() ? 0 : it->second;
+CheckContext::CheckContext(const CheckConfig& config, const CheckOptions& options, const PageMaps& pages,
+                           const docx::Document& document, const StopTest& stop, const ProgressCallback& progress)
+    : config_(config),
+      options_(options),
+      pages_(pages),
+      document_(document),
+      stop_(stop),
+      progress_(progress) {}
+
+namespace {
+int page_in(const std::map<int, int>& map, int index) {
+  auto it = map.find(index);
+  return it == map.end() ? 0 : it->second;
+}
+}  // namespace
+
+int CheckContext::paragraph_page(int paragraph_index) const { return page_in(pages_.paragraphs, paragraph_index); }
+int CheckContext::table_page(int table_index) const { return page_in(pages_.tables, table_index); }
+int CheckContext::section_start_page(int section_index) const {
+  return page_in(pages_.section_starts, section_index);
 }
 
-int FormatChecker::_table_page(int table_index) const {
-  auto it = pages.tables.find(table_index);
-  return it == pages.tables.end() ? 0 : it->second;
-}
-
-int FormatChecker::_section_start_page(int section_index) const {
-  auto it = pages.section_starts.find(section_index);
-  return it == pages.section_starts.end() ? 0 : it->second;
-}
-
-void FormatChecker::_add(int check_id, int page, Text content, Text desc, bool is_text, Text keyword,
-                         int para_index) {
-  if (!_enabled(check_id)) return;
+void CheckContext::add(int check_id, int page, Text content, Text description, bool is_text, Text keyword,
+                       int paragraph_index) {
+  if (!enabled(check_id)) return;
   Violation v;
   v.check_id = check_id;
   v.check_name = check_name(check_id);
   v.page_number = page;
   v.content = std::move(content);
-  v.description = std::move(desc);
+  v.description = std::move(description);
   v.is_text_violation = is_text;
   v.keyword = std::move(keyword);
-  v.paragraph_index = para_index;
-  violations.push_back(std::move(v));
+  v.paragraph_index = paragraph_index;
+  findings_.push_back(std::move(v));
 }
 
-bool FormatChecker::_enabled(int check_id) const { return config.enabled_checks.count(check_id) != 0; }
-
-bool FormatChecker::_should_abort() const { return should_stop && should_stop(); }
-
-CheckResult FormatChecker::_abort_result() {
-  CheckResult result;
-  result.violations = std::move(violations);
-  violations.clear();
-  result.total_pages = pages.total;
-  result.total_chars = total_chars;
-  return result;
-}
+std::vector<Violation> CheckContext::take_findings() { return std::exchange(findings_, {}); }
 
 Text extract_context(TextView full_text, TextView hit_text, long long hit_pos, int radius) {
   if (full_text.empty()) return Text(hit_text);
@@ -120,7 +122,7 @@ Text extract_context(TextView full_text, TextView hit_text, long long hit_pos, i
   return out;
 }
 
-std::optional<long long> _twips_attr(docx::Element element, std::string_view name) {
+std::optional<long long> twips_attr(docx::Element element, std::string_view name) {
   const auto value = element.attr(name);
   if (!value) return std::nullopt;
   // Schema integers may carry surrounding white space; nothing else is allowed.

@@ -17,9 +17,10 @@ Checked check_document(const std::filesystem::path& docx) {
   auto document = std::make_unique<docx::Document>(docx);
   office::PageLocator locator(*document);
   locator.locate(/*force_estimate=*/true);
+  FormatChecker checker(all_checks_config(), std::move(locator.pages));
   Checked checked;
-  checked.checker = std::make_unique<FormatChecker>(all_checks_config(), std::move(locator.pages));
-  checked.result = checked.checker->check(std::move(document));
+  checked.result = checker.check(std::move(document));
+  checked.document = checker.release_document();
   return checked;
 }
 

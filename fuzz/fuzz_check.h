@@ -13,7 +13,7 @@ namespace trv::fuzz {
 CheckConfig all_checks_config();
 
 struct Checked {
-  std::unique_ptr<FormatChecker> checker;  // keeps the open document in `doc`
+  std::unique_ptr<docx::Document> document;  // the document checked, open
   CheckResult result;
 };
 

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::optional<fs::path> copy;
   try {
-    copy = generate_marked_copy(*checked.checker->doc, out, checked.result.violations);
+    copy = generate_marked_copy(*checked.document, out, checked.result.violations);
   } catch (const Error&) {
     // A part the marks need is unreadable: a failure the run reports.
   }

@@ -133,9 +133,10 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     phase(0.5);
 
     FormatChecker checker(options.config, std::move(locator.pages));
-    checker.should_stop = hooks.should_stop;
-    if (hooks.check_progress) checker.progress_callback = hooks.check_progress;
+    checker.set_stop_test(hooks.should_stop);
+    if (hooks.check_progress) checker.set_progress(hooks.check_progress);
     outcome.result = checker.check(std::move(document));
+    document = checker.release_document();
     if (stop_requested()) return outcome;
 
     phase(0.65);
@@ -150,7 +151,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     if (options.marked_copy && !outcome.result.violations.empty()) {
       status("正在生成标记版文档：" + name);
       try {
-        outcome.marked_copy = generate_marked_copy(*checker.doc, report_dir, outcome.result.violations,
+        outcome.marked_copy = generate_marked_copy(*document, report_dir, outcome.result.violations,
                                                    hooks.should_stop, report::file_time_stamp(name_time));
       } catch (const std::exception& e) {
         // The report is still written; it says why it offers no links.
@@ -170,7 +171,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
 
     // The report needs the findings only: the document's tree (marked, for a marked copy) goes
     // first, so that the two largest holdings of a big document are never held at once.
-    checker.doc.reset();
+    document.reset();
 
     phase(0.8);
     status("正在生成检查报告：" + name);

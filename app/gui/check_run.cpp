@@ -14,7 +14,9 @@
 #include "app/gui/run_progress.h"
 #include "app/gui/styles.h"
 #include "docx/document.h"
+#include "docx/error.h"
 #include "docx/temp_files.h"
+#include "engine/check_options.h"
 #include "office/office_platform.h"
 
 namespace trv::gui {
@@ -127,6 +129,12 @@ void CheckerApp::_start_check() {
   }
   if (const auto refusal = _unreadable_value("开始检查")) {
     _show_message("warning", "提示", *refusal);
+    return;
+  }
+  try {
+    parse_check_options(_collect_config());  // a label the checks do not know (from a loaded file)
+  } catch (const Error& e) {
+    _show_message("warning", "提示", e.what());
     return;
   }
 

@@ -110,7 +110,9 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
   fs::create_directories(dir / "标书");
   { std::ofstream(dir / "noext") << "x"; }
   { std::ofstream(dir / "broken.json") << "{\"enabled_checks\": [1,\n  \"font_size\": }"; }
+  { std::ofstream(dir / "typo.json") << "{\"enabled_checks\": [9], \"punctuation\": \"中文标点符号\"}"; }
   const std::string broken = (dir / "broken.json").string(), none = (dir / "none.json").string();
+  const std::string typo = (dir / "typo.json").string();
   struct Case {
     std::string args;
     std::string line;
@@ -122,6 +124,9 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
       {"--config " + quote(broken) + " " + quote(doc.string()),
        "配置文件不是有效的 JSON：" + broken + "：第 2 行第 14 个字符附近有误，未进行检查。"},
       {"--config " + quote(none) + " " + quote(doc.string()), "无法读取配置文件：" + none + "：文件不存在，未进行检查。"},
+      // A label the checks do not know would have switched check 9 off without a word.
+      {"--config " + quote(typo) + " " + quote(doc.string()),
+       "标点符号的设置「中文标点符号」无法识别，可选：中文标点、允许其他；请在窗口中重新选择并保存设置，未进行检查。"},
   };
   for (const auto& c : cases) {
     const CheckerRun run = run_checker(c.args);

@@ -51,8 +51,8 @@ class CharSweepTest : public ::testing::Test {
     pages.paragraphs = page_map;
     pages.tables = table_pages;
     FormatChecker checker(config, pages);
-    checker.should_stop = should_stop;
-    checker.progress_callback = [this](int done, int total) { progress.emplace_back(done, total); };
+    checker.set_stop_test(should_stop);
+    checker.set_progress([this](int done, int total) { progress.emplace_back(done, total); });
     return checker.check(testing::write_docx(dir / "t.docx", body, {{"word/styles.xml", styles}}));
   }
 

@@ -44,9 +44,6 @@ TEST(LineSpacing, RequiredAgainstParagraphSpacing) {
       {"单倍", "480", "", "行距为2.0倍，要求单倍"},
       {"2倍", "480", "auto", nullptr},
       {"2倍", "280", "auto", "行距为1.1666666666666667倍，要求2倍"},
-      // Any other text without 磅 asks for 1.5 lines and is quoted as it stands.
-      {"3倍", "360", "", nullptr},
-      {"3倍", "720", "", "行距为3.0倍，要求3倍"},
       // Values that cannot be read leave the paragraph without spacing of its own.
       {"30磅", "abc", "exact", nullptr},
       {"30磅", "360", "sometimes", nullptr},
@@ -98,8 +95,8 @@ TEST(LineSpacing, BodyAndTableFindings) {
   EXPECT_FALSE(cell_finding.is_text_violation);
 }
 
-TEST(LineSpacing, UnreadableFixedOptionFailsTheDocument) {
-  for (const char* value : {"磅", "abc磅", "30 pt磅", "nan磅", "inf磅"}) {
+TEST(LineSpacing, UnreadableOptionFailsBeforeAnyDocument) {
+  for (const char* value : {"磅", "abc磅", "30 pt磅", "nan磅", "inf磅", "3倍", "1.5"}) {
     CheckRun run{{12}};
     run.config.line_spacing = value;
     try {

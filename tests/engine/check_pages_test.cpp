@@ -21,13 +21,11 @@ TEST(BlankPages, OneFindingPerBlankPageInListOrder) {
   }
 }
 
-TEST(BlankPages, AnyValueButNotAllowedReportsNothing) {
-  for (const char* value : {"允许", "", "不允许 "}) {
-    CheckRun run{{5}};
-    run.config.blank_page = value;
-    run.pages.blank = {2, 5};
-    EXPECT_TRUE(run_checks(run, p(r("正文"))).violations.empty()) << value;
-  }
+TEST(BlankPages, AllowedReportsNothing) {
+  CheckRun run{{5}};
+  run.config.blank_page = "允许";
+  run.pages.blank = {2, 5};
+  EXPECT_TRUE(run_checks(run, p(r("正文"))).violations.empty());
 }
 
 struct ChartCase {

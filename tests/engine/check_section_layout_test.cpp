@@ -55,8 +55,10 @@ TEST(PaperSize, EveryNonA4SectionOnThePageWhereItBegins) {
   }
 }
 
-TEST(PaperSize, OnlyTheExactValueA4IsExamined) {
-  for (const char* value : {"A3", "B5", "a4", "A4 "}) {
+// Another size allowed switches the check off; a label that is no size is refused before the
+// document is read (see the options' tests).
+TEST(PaperSize, OnlyA4IsExamined) {
+  for (const char* value : {"A3", "B5", "Letter"}) {
     CheckRun run{{2}};
     run.config.paper_size = value;
     EXPECT_TRUE(run_checks(run, p(r("正文")) + section(page_size("12240", "15840"))).violations.empty()) << value;

@@ -15,17 +15,14 @@ std::vector<int> check_ids(const std::vector<Violation>& violations) {
 class DriverOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    CheckConfig config;
     config.sensitive_words = {T("甲公司")};
     // The character sweep's checks stay off so that only the checks around it speak.
     config.enabled_checks = {1, 2, 3, 5, 9, 10, 11, 12, 14, 15, 16, 17, 18};
-    PageMaps pages;
     pages.paragraphs = {{0, 1}};
     pages.blank = {2};
     pages.shapes = {{0, 1}};
     pages.section_starts = {{0, 1}};
     pages.total = 3;
-    checker = std::make_unique<FormatChecker>(config, pages);
     const std::string base = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string body =
         p(r("一、 甲公司(投标人)"), R"(<w:jc w:val="center"/><w:spacing w:before="240" w:line="240"/>)") +
@@ -43,49 +40,49 @@ class DriverOrder : public ::testing::Test {
          {"word/header1.xml", std::string("<w:hdr") + kNamespaces + ">" + p(r("某公司")) + "</w:hdr>"}});
   }
 
-  // Stops once the most recent finding comes from check `id` or a later one.
-  void stop_after_check(int id) {
-    checker->should_stop = [this, id] {
-      return !checker->violations.empty() && checker->violations.back().check_id >= id;
-    };
+  // Checks the document with a stop test that says yes from its `poll`-th question on (0: never).
+  // With the character sweep off, the driver asks only at its stop points.
+  CheckResult check_stopping_from(int poll) {
+    FormatChecker checker(config, pages);
+    int polls = 0;
+    if (poll > 0) checker.set_stop_test([&polls, poll] { return ++polls >= poll; });
+    return checker.check(path);
   }
 
   TempDir dir;
+  CheckConfig config;
+  PageMaps pages;
   std::filesystem::path path;
-  std::unique_ptr<FormatChecker> checker;
 };
 
 TEST_F(DriverOrder, EveryCheckInTheFixedOrder) {
-  const auto result = checker->check(path);
+  const auto result = check_stopping_from(0);
   EXPECT_EQ(check_ids(result.violations), (std::vector<int>{1, 2, 3, 5, 9, 10, 11, 12, 14, 15, 16, 17, 18}));
   EXPECT_EQ(result.file_name, "order.docx");
   EXPECT_EQ(result.total_pages, 3);
 }
 
 TEST_F(DriverOrder, StopPointBFollowsTheBlankPageCheck) {
-  stop_after_check(5);
-  const auto result = checker->check(path);
+  const auto result = check_stopping_from(2);
   EXPECT_EQ(check_ids(result.violations), (std::vector<int>{1, 2, 3, 5}));
   EXPECT_TRUE(result.file_name.empty());
 }
 
 TEST_F(DriverOrder, StopPointCFollowsTheLineSpacingCheck) {
-  stop_after_check(12);
-  const auto result = checker->check(path);
+  const auto result = check_stopping_from(3);
   EXPECT_EQ(check_ids(result.violations), (std::vector<int>{1, 2, 3, 5, 9, 10, 11, 12}));
   EXPECT_TRUE(result.file_name.empty());
 }
 
 TEST_F(DriverOrder, NoStopPointAfterC) {
-  stop_after_check(14);
-  const auto result = checker->check(path);
+  const auto result = check_stopping_from(4);  // a stop asked for after C is not honoured
   EXPECT_EQ(result.violations.size(), 13u);
   EXPECT_EQ(result.file_name, "order.docx");
 }
 
 TEST_F(DriverOrder, DisabledChecksRecordNothing) {
-  checker->config.enabled_checks = {16, 18};
-  const auto result = checker->check(path);
+  config.enabled_checks = {16, 18};
+  const auto result = check_stopping_from(0);
   EXPECT_EQ(check_ids(result.violations), (std::vector<int>{16, 18}));
 }
 

@@ -116,7 +116,7 @@ TEST(Driver, EmptyDocumentCountsNothingAndNeverReportsProgress) {
   const auto path = write_docx(dir / "空.docx", "");
   FormatChecker checker(words_config({"甲"}, all_checks()));
   int calls = 0;
-  checker.progress_callback = [&](int, int) { ++calls; };
+  checker.set_progress([&](int, int) { ++calls; });
   const auto result = checker.check(path);
   EXPECT_EQ(result.total_chars, 0);
   EXPECT_EQ(calls, 0);
@@ -130,7 +130,7 @@ TEST(Driver, StopBeforeTheStartStillRunsCheckOneThenStopsAtTheFirstPoint) {
   pages.total = 9;
   FormatChecker checker(words_config({"甲"}, all_checks()), pages);
   std::atomic<bool> stop{true};
-  checker.should_stop = [&] { return stop.load(); };
+  checker.set_stop_test([&] { return stop.load(); });
   const auto result = checker.check(path);
   EXPECT_EQ(result.file_name, "");
   EXPECT_EQ(result.total_pages, 9);
@@ -145,11 +145,25 @@ TEST(Driver, DisabledCheckRecordsNothingAndCheckingTwiceStartsAfresh) {
   FormatChecker checker(words_config({"甲"}, {1}));
   EXPECT_EQ(checker.check(path).violations.size(), 1u);
   EXPECT_EQ(checker.check(path).violations.size(), 1u);
-  checker._add(2, 1, T("x"), T("y"));
-  EXPECT_TRUE(checker.violations.empty());
-  checker._add(1, 1, T("x"), T("y"));
-  EXPECT_EQ(checker.violations.size(), 1u);
-  EXPECT_EQ(checker._para_page(42), 0);
+}
+
+TEST(Driver, TheContextRecordsOnlyEnabledChecksAndUnlocatedPagesAreZero) {
+  TempDir dir;
+  const docx::Document document(write_docx(dir / "a.docx", p(r("甲"))));
+  const CheckConfig config = words_config({"甲"}, {1});
+  PageMaps pages;
+  pages.paragraphs = {{0, 3}};
+  const StopTest stop;
+  const ProgressCallback progress;
+  const CheckOptions options = parse_check_options(config);
+  CheckContext ctx(config, options, pages, document, stop, progress);
+  ctx.add(2, 1, T("x"), T("y"));
+  ctx.add(1, 1, T("x"), T("y"));
+  EXPECT_EQ(ctx.take_findings().size(), 1u);
+  EXPECT_TRUE(ctx.take_findings().empty());
+  EXPECT_EQ(ctx.paragraph_page(0), 3);
+  EXPECT_EQ(ctx.paragraph_page(42), 0);
+  EXPECT_FALSE(ctx.stop_requested());
 }
 
 TEST(Driver, AnUnreadableDocumentReachesTheCaller) {

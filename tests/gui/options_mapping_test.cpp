@@ -344,4 +344,21 @@ TEST_F(Options, AnUnreadableTypedNumberRefusesStartAndSave) {
 }
 
 }  // namespace
+// A settings file may hold a label the window does not offer (edited by hand, or from another
+// version): applied, it selects no choice, and starting refuses with its name instead of
+// running a check that does nothing.
+TEST_F(Options, AnUnknownLoadedLabelRefusesTheStart) {
+  auto& a = make_app();
+  a.selected_files = {write_docx(*home / "a.docx", p(r("正文"))).u8string()};
+  CheckConfig c;
+  c.text_color = "红色";
+  a._apply_config(c);
+  eval("set ::trv_test::calls {}");
+  eval(a.start_btn + " invoke");
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(message_of(calls()[0]),
+            "文字颜色的设置「红色」无法识别，可选：黑色、允许其他颜色；请在窗口中重新选择并保存设置");
+  EXPECT_FALSE(a.is_running);
+}
+
 }  // namespace trv::testing
