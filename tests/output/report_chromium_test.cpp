@@ -107,7 +107,7 @@ TEST(ReportInChromium, FilterSearchAndPageOrderShowTheRightRows) {
                        located(6, 0, "未定位段落"), located(1, 1, "又见甲公司", "甲公司")};
   const fs::path report = generate_report(result, dir.path(), dir / "标书.docx", std::nullopt, std::nullopt);
 
-  const char* actions = R"([["check","6"],["search","段落"],["check",""],["by_page",true],["search",""],
+  const char* actions = R"([["search","见甲公"],["search",""],["check","6"],["search","段落"],["check",""],["by_page",true],["search",""],
       ["search","ALPHA"],["search","不存在的词"],["search",""],["link",6]])";
   const auto run = run_program({python->string(), "-I", (client_scripts_dir() / "report_tools_in_chromium.py").string(),
                                 chromium->string(), report.string(), (dir / "chromium-profile").string(), actions},
@@ -124,6 +124,8 @@ TEST(ReportInChromium, FilterSearchAndPageOrderShowTheRightRows) {
     bool none_shown;
   };
   const Step expected[] = {
+      {{1}, "显示 1 / 5 处", false},              // across the keyword's highlight
+      {{1, 2, 3, 4, 5}, "共 5 处", false},
       {{3, 4}, "显示 2 / 5 处", false},           // check 6 only
       {{3}, "显示 1 / 5 处", false},              // and "段落" in the excerpt
       {{3, 5}, "显示 2 / 5 处", false},           // every check
