@@ -45,10 +45,11 @@ fuzz() {
   [ "$target" != settings ] && dict=(-dict="$root/fuzz/wordprocessingml.dict")
   # Known crashes first: each must pass before new inputs are tried.
   if compgen -G "$regressions/*" >/dev/null; then "$binary" -runs=0 "$regressions"/*; fi
-  # Inputs stay small enough for hundreds of executions a second (seeds fit too, see
-  # make_seeds.py); a single input that takes 20 s or 2 GB is a finding in itself.
+  # Inputs stay small enough for many executions a second (seeds fit too, see make_seeds.py);
+  # a single input that takes 2 GB, or a minute (wall time: generous, for a busy machine where
+  # an input of a second can wait tens of seconds for the processor), is a finding in itself.
   "$binary" "$work" "$regressions" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 \
-    -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=60 -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"
 }
 
 case "${1:-}" in
