@@ -19,7 +19,17 @@
 namespace trv::office {
 
 namespace {
+
 std::atomic<std::ostream*> diagnostics_stream{&std::cout};
+
+#ifndef _WIN32
+// TRELVANE_OFFICE=none leaves LibreOffice out (tests that must not depend on it).
+bool libreoffice_left_out() {
+  const char* choice = std::getenv("TRELVANE_OFFICE");
+  return choice && std::string(choice) == "none";
+}
+#endif
+
 }  // namespace
 
 void set_diagnostics_stream(std::ostream& stream) { diagnostics_stream = &stream; }
@@ -55,8 +65,7 @@ LayoutSuite layout_suite() {
 #ifdef _WIN32
   return LayoutSuite::word_or_wps;
 #else
-  const char* choice = std::getenv("TRELVANE_OFFICE");
-  if (choice && std::string(choice) == "none") return LayoutSuite::none;
+  if (libreoffice_left_out()) return LayoutSuite::none;
   return libreoffice_found() ? LayoutSuite::libreoffice : LayoutSuite::none;
 #endif
 }
@@ -67,8 +76,7 @@ std::shared_ptr<SuiteSession> make_run_suite() {
 #else
   // Without LibreOffice a session still answers every document with the message saying what
   // to install; only the environment's "none" leaves it out altogether.
-  const char* choice = std::getenv("TRELVANE_OFFICE");
-  if (choice && std::string(choice) == "none") return nullptr;
+  if (libreoffice_left_out()) return nullptr;
   return std::make_shared<LibreOfficeSession>();
 #endif
 }
