@@ -18,8 +18,11 @@
 # Every failure answers {"ok": false, "error": TEXT}; when the office process has gone, with
 # "lost": true, and the script ends.
 import json
+import os
+import re
 import sys
 import time
+import zipfile
 
 import uno
 from com.sun.star.beans import PropertyValue
@@ -35,6 +38,30 @@ def props(**values):
         p.Value = value
         out.append(p)
     return tuple(out)
+
+
+# The marks of comments in the main text. LibreOffice 7.4's server aborts while it loads a
+# document with comments; comments move no page break, so such a document is laid out from a
+# copy without them.
+COMMENT_MARK = re.compile(rb"<(?:\w+:)?comment(?:RangeStart|RangeEnd|Reference)\b[^>]*/>")
+
+
+def without_comments(path):
+    """A copy of the .docx at `path` without comment marks, beside this script; None when the
+    document has none or the copy cannot be made (then the document itself is laid out)."""
+    try:
+        with zipfile.ZipFile(path) as source:
+            main = source.read("word/document.xml")
+            if not COMMENT_MARK.search(main):
+                return None
+            target = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout.docx")
+            with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as copy:
+                for info in source.infolist():
+                    main_part = info.filename == "word/document.xml"
+                    copy.writestr(info, COMMENT_MARK.sub(b"", main) if main_part else source.read(info.filename))
+            return target
+    except (zipfile.BadZipFile, KeyError, OSError, RuntimeError):
+        return None
 
 
 def send(obj):
@@ -91,6 +118,17 @@ class Bridge:
             close(doc)
 
     def layout(self, path, every):
+        copy = without_comments(path)
+        try:
+            return self.lay_out(copy or path, every)
+        finally:
+            if copy:
+                try:
+                    os.remove(copy)
+                except OSError:
+                    pass
+
+    def lay_out(self, path, every):
         doc = self.load(path)
         try:
             view = doc.getCurrentController().getViewCursor()

@@ -137,6 +137,19 @@ TEST_F(LibreOfficeTest, AFileItCannotOpenFailsClearlyAndTheNextOneConverts) {
   cleanup_temp_file(docx, wps);
 }
 
+// LibreOffice's server aborts on loading a document with comments: it lays out a copy without
+// them, and the process serves on.
+TEST_F(LibreOfficeTest, ADocumentWithCommentsIsLaidOut) {
+  const fs::path commented = fs::path(TRV_SOURCE_DIR) / ".." / "shared" / "corpus" / "lib_pandoc" / "comments.docx";
+  if (!fs::exists(commented)) GTEST_SKIP() << "the shared corpus is absent";
+  const int starts = session_->starts();
+  const SuiteLayout layout = session_->layout(commented, 100, {});
+  EXPECT_EQ(layout.total_pages, 1);
+  ASSERT_FALSE(layout.items.empty());
+  EXPECT_EQ(layout.items.front().paragraph.page, 1);
+  EXPECT_EQ(session_->starts(), starts);
+}
+
 TEST_F(LibreOfficeTest, EndingTheSessionLeavesNoProcessAndNoFolder) {
   auto office_folders = [] {
     std::set<fs::path> found;
