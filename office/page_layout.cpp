@@ -23,7 +23,7 @@ constexpr double kMinimumRowPart = 400;
 class Flow {
  public:
   explicit Flow(const docx::Document& document)
-      : document_(document), styles_(document), sections_(document.sections()) {
+      : styles_(document), sections_(document.sections()) {
     begin_section(0);
   }
 
@@ -213,7 +213,6 @@ class Flow {
     int page;
   };
 
-  const docx::Document& document_;
   LayoutStyles styles_;
   const std::vector<Element>& sections_;
   std::size_t section_ = 0;
