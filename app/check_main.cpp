@@ -1,10 +1,10 @@
 // trelvane-check: the batch checker. Runs the same per-document pipeline as the window over
 // the files named on the command line.
 //
-//   trelvane-check [--config FILE] [--out DIR] [--no-marked] [--estimate] [--json] FILE...
+//   trelvane-check [--config FILE] [--out DIR] [--no-marked] [--estimate] [--clean-copy] [--json] FILE...
 //
-// Exit status: 0 every file checked and none has findings; 1 every file checked and some have
-// findings; 2 a usage error or a file that failed.
+// Exit status: 0 every file checked and none has findings (of the checks or of the anonymity
+// audit); 1 every file checked and some have findings; 2 a usage error or a file that failed.
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -24,11 +24,12 @@ namespace fs = std::filesystem;
 using trv::to_utf8;
 
 constexpr const char* kUsage =
-    "用法：trelvane-check [--config 文件] [--out 文件夹] [--no-marked] [--estimate] [--json] 文档...\n"
+    "用法：trelvane-check [--config 文件] [--out 文件夹] [--no-marked] [--estimate] [--clean-copy] [--json] 文档...\n"
     "  --config 文件   从该设置文件（JSON）读取检查选项；缺省时使用已保存的默认配置\n"
     "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时写在各文档旁\n"
     "  --no-marked     不生成标记版文档\n"
     "  --estimate      使用估算页码（快速模式）\n"
+    "  --clean-copy    在检查报告文件夹中另存清理版（清空文档属性、批注和修订作者、用户信息与图片元数据）\n"
     "  --json          在标准输出打印 JSON 结果\n";
 
 struct Arguments {
@@ -36,6 +37,7 @@ struct Arguments {
   std::string out;
   bool marked = true;
   bool estimate = false;
+  bool clean_copy = false;
   bool json = false;
   bool help = false;
   std::vector<std::string> files;
@@ -64,6 +66,8 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       args.marked = false;
     } else if (a == "--estimate") {
       args.estimate = true;
+    } else if (a == "--clean-copy") {
+      args.clean_copy = true;
     } else if (a == "--json") {
       args.json = true;
     } else if (a == "--help" || a == "-h") {
@@ -94,6 +98,24 @@ nlohmann::json to_json(const trv::Violation& v) {
           {"keyword", to_utf8(v.keyword)}};
 }
 
+nlohmann::json to_json(const trv::AuditFinding& f) {
+  return {{"category", trv::audit_category_name(f.category)},
+          {"place", to_utf8(f.place)},
+          {"page_number", f.page},
+          {"content", to_utf8(f.content)},
+          {"description", to_utf8(f.description)},
+          {"keyword", to_utf8(f.keyword)},
+          {"bookmark_name", f.bookmark_name}};
+}
+
+// The anonymity audit's own array; null when the audit did not run.
+nlohmann::json audit_json(const trv::DocumentOutcome& o) {
+  if (!o.audit) return nullptr;
+  nlohmann::json findings = nlohmann::json::array();
+  for (const auto& f : o.audit->findings) findings.push_back(to_json(f));
+  return findings;
+}
+
 nlohmann::json to_json(const std::string& given, const trv::DocumentOutcome& o) {
   nlohmann::json violations = nlohmann::json::array();
   for (const auto& v : o.result.violations) violations.push_back(to_json(v));
@@ -109,7 +131,11 @@ nlohmann::json to_json(const std::string& given, const trv::DocumentOutcome& o) 
           {"report", path_or_null(o.report)},
           {"marked_copy", path_or_null(o.marked_copy)},
           {"marked_copy_error", o.marked_copy_error.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.marked_copy_error)},
-          {"violations", violations}};
+          {"violations", violations},
+          {"anonymity", audit_json(o)},
+          {"anonymity_unreadable", o.audit ? nlohmann::json(o.audit->unreadable) : nlohmann::json(nullptr)},
+          {"clean_copy", path_or_null(o.clean_copy)},
+          {"clean_copy_error", o.clean_copy_error.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.clean_copy_error)}};
 }
 
 // A progress line on standard error, only when it is a terminal.
@@ -154,6 +180,9 @@ int main(int argc, char** argv) {
   options.marked_copy = args->marked;
   options.force_estimate = args->estimate;
   options.office_suite = trv::office::make_run_suite();
+  options.clean_copy = args->clean_copy;
+  if (args->clean_copy && !options.config.anonymity_audit)
+    std::cerr << "设置文件中匿名性检查已关闭（anonymity_audit 为 false），不生成清理版\n";
 
   ProgressLine progress;
   nlohmann::json all = nlohmann::json::array();
@@ -176,7 +205,8 @@ int main(int argc, char** argv) {
     progress.clear();
     if (!outcome.page_status.empty()) std::cerr << name << "：" << outcome.page_status << std::endl;
     any_failed |= !outcome.ok;
-    any_findings |= outcome.ok && !outcome.result.violations.empty();
+    any_findings |= outcome.ok && (!outcome.result.violations.empty() ||
+                                   (outcome.audit && !outcome.audit->findings.empty()));
     if (args->json) all.push_back(to_json(given, outcome));
     // A failure goes to standard error only, so that it is printed once.
     if (!outcome.ok) std::cerr << outcome.status_line << std::endl;

@@ -40,27 +40,6 @@ std::string rels_name_of(const std::string& part) {
   return folder + "_rels/" + file + ".rels";
 }
 
-// Joins a relationship target to the folder of its source part, resolving "." and "..".
-std::string join_part(const std::string& folder, const std::string& target) {
-  std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : folder + target;
-  std::vector<std::string> segments;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    auto end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string seg = path.substr(start, end - start);
-    if (seg == "..") {
-      if (!segments.empty()) segments.pop_back();
-    } else if (!seg.empty() && seg != ".") {
-      segments.push_back(seg);
-    }
-    start = end + 1;
-  }
-  std::string out;
-  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
-  return out;
-}
-
 // Parts whose names mark them as XML: the .xml parts and the relationships parts.
 bool is_xml_part_name(const std::string& name) {
   auto ends_with = [&](std::string_view suffix) {
@@ -134,9 +113,9 @@ Document::Document(const std::filesystem::path& path) : path_(path) {
       Element(xmlDocGetRootElement(xml.get())).for_each_child([&](Element rel) {
         if (main_name_.empty() && rel.is("Relationship", kRel) &&
             rel.attr("Type", nullptr).value_or("") == kOfficeDocumentRel)
-          main_name_ = join_part("", rel.attr("Target", nullptr).value_or(""));
+          main_name_ = join_part_name("", rel.attr("Target", nullptr).value_or(""));
         if (rel.is("Relationship", kRel) && rel.attr("Type", nullptr).value_or("") == kExtendedPropertiesRel)
-          app_name_ = join_part("", rel.attr("Target", nullptr).value_or(""));
+          app_name_ = join_part_name("", rel.attr("Target", nullptr).value_or(""));
       });
     } catch (const Error&) {
       // A broken package relationship part is not fatal when the main part is where it usually is.
@@ -163,7 +142,7 @@ Document::Document(const std::filesystem::path& path) : path_(path) {
       const auto id = rel.attr("Id", nullptr);
       const auto target = rel.attr("Target", nullptr);
       if (!id || !target) return;
-      const std::string part = join_part(folder, *target);
+      const std::string part = join_part_name(folder, *target);
       main_rels_[*id] = part;
       const std::string type = rel.attr("Type", nullptr).value_or("");
       const auto slash = type.rfind('/');
@@ -239,7 +218,12 @@ Element Document::styles_root() const {
 Element Document::header_footer(std::string_view rel_id) const {
   auto rel = main_rels_.find(std::string(rel_id));
   if (rel == main_rels_.end()) return {};
-  const std::string& name = rel->second;
+  return part(rel->second);
+}
+
+Element Document::part(const std::string& name) const {
+  if (name == main_name_) return Element(xmlDocGetRootElement(main_.get()));
+  if (styles_ && name == styles_name_) return styles_root();
   auto cached = other_parts_.find(name);
   if (cached == other_parts_.end()) {
     auto bytes = zip_->read(name);

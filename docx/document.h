@@ -72,6 +72,15 @@ class Document {
   std::optional<std::string> related_part(std::string_view type) const;
   // Raw bytes of the extended properties part (docProps/app.xml); std::nullopt when absent.
   std::optional<std::string> app_properties() const;
+  // The package the document was read from, for readers of its other parts.
+  const ZipReader& package() const { return *zip_; }
+  // Name of the main part inside the package ("word/document.xml" as a rule).
+  const std::string& main_part_name() const { return main_name_; }
+  // Root element of the XML part `name`, parsed once and kept (so that changes to it are
+  // saved by save() after mark_changed). The main and styles parts are the view's own trees.
+  // Empty handle when the package has no such entry; throws trv::Error when the entry is not
+  // well-formed XML or cannot be read.
+  Element part(const std::string& name) const;
 
   // The main part's tree, for writers that change it.
   xmlDoc* main_xml() const { return main_.get(); }
@@ -80,6 +89,8 @@ class Document {
   // True when the package was saved as Strict Open XML; its parts are read with the
   // transitional names all the same.
   bool strict() const { return strict_; }
+  // True once a part was recorded as changed.
+  bool has_changes() const { return !changed_.empty(); }
   // Writes a new package at `target`: changed parts replaced, every other entry copied
   // unchanged. A Strict package is written as a transitional one: every XML part that uses
   // Strict names is written anew with their transitional twins, since many readers of .docx

@@ -46,6 +46,28 @@ ZipReader::ZipReader(const std::filesystem::path& path) : path_(path) {
     throw Error("无法打开文件：" + path.u8string(), zip_error_text(code));
   }
   zip_.reset(z);
+  list_entries();
+}
+
+ZipReader::ZipReader(std::string bytes, const std::string& label)
+    : path_(std::filesystem::u8path(label)), bytes_(std::make_shared<const std::string>(std::move(bytes))) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes_->data(), bytes_->size(), 0, &error);
+  zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (!z) {
+    if (source) zip_source_free(source);
+    const std::string why = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw Error("内嵌文件不是有效的压缩包：" + label, why);
+  }
+  zip_error_fini(&error);
+  zip_.reset(z);
+  list_entries();
+}
+
+void ZipReader::list_entries() {
+  zip_t* z = zip_.get();
   const zip_int64_t count = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -90,8 +112,19 @@ std::optional<std::string> ZipReader::read(const std::string& name) const {
   return data;
 }
 
-void write_archive(const ZipReader& source, const std::map<std::string, std::filesystem::path>& replaced,
-                   const std::filesystem::path& target) {
+namespace {
+
+// An entry's new content: bytes held by the caller until the archive is closed, or a file.
+zip_source_t* content_source(zip_t* out, const std::string& bytes) {
+  return zip_source_buffer(out, bytes.data(), bytes.size(), 0);
+}
+zip_source_t* content_source(zip_t* out, const std::filesystem::path& file) {
+  return zip_source_file(out, file.u8string().c_str(), 0, -1);
+}
+
+template <class Content>
+void write_archive_from(const ZipReader& source, const std::map<std::string, Content>& replaced,
+                        const std::filesystem::path& target, const std::set<std::string>& removed) {
   int code = 0;
   zip_t* out = zip_open(target.u8string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!out) throw Error("无法写入文件：" + target.u8string(), zip_error_text(code));
@@ -106,8 +139,8 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::fil
   auto fail = [&](const std::string& what) {
     throw Error("无法写入文件：" + target.u8string(), what + "：" + archive_error(out));
   };
-  auto add_file = [&](const std::string& name, const std::filesystem::path& content) {
-    zip_source_t* src = zip_source_file(out, content.u8string().c_str(), 0, -1);
+  auto add_file = [&](const std::string& name, const Content& content) {
+    zip_source_t* src = content_source(out, content);
     if (!src) fail(name);
     const zip_int64_t index = zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
@@ -120,6 +153,7 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::fil
   };
 
   for (const auto& name : source.names()) {
+    if (removed.count(name)) continue;
     auto r = replaced.find(name);
     if (r != replaced.end()) {
       add_file(name, r->second);
@@ -133,7 +167,7 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::fil
     }
   }
   for (const auto& [name, content] : replaced)
-    if (!source.contains(name)) add_file(name, content);
+    if (!source.contains(name) && !removed.count(name)) add_file(name, content);
 
   if (zip_close(out) != 0) {
     const std::string why = archive_error(out);
@@ -142,6 +176,38 @@ void write_archive(const ZipReader& source, const std::map<std::string, std::fil
     throw Error("无法写入文件：" + target.u8string(), why);
   }
   guard.z = nullptr;
+}
+
+}  // namespace
+
+std::string join_part_name(const std::string& folder, const std::string& target) {
+  std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : folder + target;
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string seg = path.substr(start, end - start);
+    if (seg == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      segments.push_back(seg);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+void write_archive(const ZipReader& source, const std::map<std::string, std::filesystem::path>& replaced,
+                   const std::filesystem::path& target, const std::set<std::string>& removed) {
+  write_archive_from(source, replaced, target, removed);
+}
+
+void write_archive(const ZipReader& source, const std::map<std::string, std::string>& replaced,
+                   const std::filesystem::path& target, const std::set<std::string>& removed) {
+  write_archive_from(source, replaced, target, removed);
 }
 
 }  // namespace trv::docx

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class ZipReader {
   // Throws trv::Error with a message for the user: missing file, a folder, an empty file,
   // not a ZIP archive, unreadable.
   explicit ZipReader(const std::filesystem::path& path);
+  // An archive held in memory (a package embedded in another); `label` names it in messages.
+  // Throws trv::Error when the bytes are not a ZIP archive.
+  ZipReader(std::string bytes, const std::string& label);
 
   const std::filesystem::path& path() const { return path_; }
   // Entry names in archive order.
@@ -34,17 +38,29 @@ class ZipReader {
   struct ZipDiscard {
     void operator()(zip_t* z) const noexcept { zip_discard(z); }
   };
+  void list_entries();
+
   std::filesystem::path path_;
+  std::shared_ptr<const std::string> bytes_;  // the archive itself, when held in memory
   std::unique_ptr<zip_t, ZipDiscard> zip_;
   std::vector<std::string> names_;
   std::map<std::string, zip_uint64_t> index_;
 };
 
+// The entry name that a relationship target names: `target` joined to `folder` (the source
+// part's folder with its trailing slash, empty for the package root), "." and ".." resolved
+// (never above the root); a target starting with "/" is taken from the root.
+std::string join_part_name(const std::string& folder, const std::string& target);
+
 // Writes a new archive at `target`: every entry of `source` in its order, the entries named
 // in `replaced` with their new content, read from the file each names (stored compressed), the
 // others copied byte for byte without recompression, then the entries of `replaced` that
-// `source` lacks. Throws trv::Error; on failure nothing is left at `target`.
+// `source` lacks; the entries named in `removed` are left out. Throws trv::Error; on failure
+// nothing is left at `target`.
 void write_archive(const ZipReader& source, const std::map<std::string, std::filesystem::path>& replaced,
-                   const std::filesystem::path& target);
+                   const std::filesystem::path& target, const std::set<std::string>& removed = {});
+// The same with the new contents given as bytes (parts small enough to hold in memory).
+void write_archive(const ZipReader& source, const std::map<std::string, std::string>& replaced,
+                   const std::filesystem::path& target, const std::set<std::string>& removed = {});
 
 }  // namespace trv::docx

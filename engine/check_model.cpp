@@ -60,7 +60,7 @@ bool CheckConfig::operator==(const CheckConfig& o) const {
          chart_start_page == o.chart_start_page && chart_end_page == o.chart_end_page &&
          margin_top == o.margin_top && margin_bottom == o.margin_bottom &&
          margin_left == o.margin_left && margin_right == o.margin_right &&
-         line_spacing == o.line_spacing;
+         line_spacing == o.line_spacing && anonymity_audit == o.anonymity_audit;
 }
 
 std::vector<std::pair<int, int>> CheckResult::summary() const {

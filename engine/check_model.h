@@ -52,6 +52,8 @@ struct CheckConfig {
   double margin_left = 2.0;
   double margin_right = 2.0;
   std::string line_spacing = "30磅";
+  // The anonymity audit, kept apart from the eighteen checks: it runs with them when on.
+  bool anonymity_audit = true;
   // Margin members (e.g. "margin_top") that a hand-edited settings file held as whole numbers
   // without a point: messages and the saved file keep them without a point. Not an option.
   std::set<std::string> whole_number_members;

@@ -32,6 +32,9 @@ class FormatChecker {
   // it for whoever writes the output next (release_document).
   CheckResult check(std::unique_ptr<docx::Document> document);
 
+  // Where the findings are placed: the anonymity audit places its own the same way.
+  const PageMaps& pages() const { return pages_; }
+
   // The document of the last check(), handed over; null before the first check.
   std::unique_ptr<docx::Document> release_document() { return std::move(document_); }
 

@@ -16,6 +16,7 @@
 #include "docx/temp_files.h"
 #include "engine/text_helpers.h"
 #include "output/atomic_file.h"
+#include "output/audit_marks.h"
 #include "output/wml_edit.h"
 
 namespace trv {
@@ -114,10 +115,10 @@ std::vector<Element> part_roots(const docx::Document& doc) {
 }
 
 // One walk over a part: every w:id in it is reserved, and the bookmarks named for the first
-// `count` findings that it already has are removed (a document marked before keeps its old
-// _TRV_ bookmarks), each with the first later w:bookmarkEnd of its id. True when something
-// was removed.
-bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, BookmarkIds& ids) {
+// `count` findings and the first `audit_count` audit findings that it already has are removed
+// (a document marked before keeps its old _TRV_ bookmarks), each with the first later
+// w:bookmarkEnd of its id. True when something was removed.
+bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, std::size_t audit_count, BookmarkIds& ids) {
   std::vector<Element> marks;
   root.walk([&](Element e) {
     if (auto id = e.attr("id")) ids.reserve_id(*id);
@@ -125,8 +126,10 @@ bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, BookmarkI
     return true;
   });
   auto ours = [&](Element start) {
-    const auto position = bookmark_position(start.attr("name").value_or(""));
-    return position && *position <= count;
+    const std::string name = start.attr("name").value_or("");
+    if (const auto position = bookmark_position(name)) return *position <= count;
+    const auto position = audit_bookmark_position(name);
+    return position && *position <= audit_count;
   };
   // One pass: each start of ours waits for the first later end of its id that no earlier
   // start has taken (a marked copy marked again holds thousands in one paragraph).
@@ -403,12 +406,19 @@ bool has_direct_run(Element paragraph) {
   return false;
 }
 
+// Number of ancestors: a paragraph nested in another (a text box's) is written out first.
+std::size_t depth_of(Element e) {
+  std::size_t depth = 0;
+  for (xmlNode* n = e.node()->parent; n; n = n->parent) ++depth;
+  return depth;
+}
+
 // Marks every finding in `doc` and saves it as a new package at `saved`. False, with nothing
 // saved, after a stop request; throws trv::Error when the package cannot be written. A finding
 // whose bookmark could not be placed loses its bookmark name, so that the report offers no
 // bookmark the copy lacks.
 bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation>& violations,
-               const StopTest& should_stop) {
+               std::vector<AuditFinding>* audit, const StopTest& should_stop) {
   MarkParagraphs paragraphs(doc);
   std::vector<xmlDoc*> touched;
   auto touch = [&](Element e) {
@@ -417,9 +427,20 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     touched.push_back(e.node()->doc);
   };
 
+  // The audit's findings that have a paragraph, in any part of the document.
+  std::vector<AuditFinding*> audit_marks;
+  if (audit)
+    for (AuditFinding& f : *audit)
+      if (f.paragraph) audit_marks.push_back(&f);
+  std::vector<Element> roots = part_roots(doc);
+  for (const AuditFinding* f : audit_marks) {
+    const Element root(xmlDocGetRootElement(f->paragraph.node()->doc));
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  }
+
   BookmarkIds ids;
-  for (Element root : part_roots(doc)) {
-    if (reserve_ids_and_remove_bookmarks(root, violations.size(), ids)) touch(root);
+  for (Element root : roots) {
+    if (reserve_ids_and_remove_bookmarks(root, violations.size(), audit_marks.size(), ids)) touch(root);
   }
   ids.assume_names_absent();
 
@@ -446,19 +467,45 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     placed[n] = paragraph;
     touch(paragraph);
   }
-  // Ids in the findings' order, whatever order the paragraphs are marked in.
+  // Ids in the findings' order, whatever order the paragraphs are marked in; the audit's after.
   for (const Violation& v : violations) ids.id_for(v.bookmark_name);
+  for (std::size_t n = 0; n < audit_marks.size(); ++n) {
+    audit_marks[n]->bookmark_name = audit_bookmark_name(n + 1);
+    ids.id_for(audit_marks[n]->bookmark_name);
+    touch(audit_marks[n]->paragraph);
+  }
 
   // Then each paragraph with its findings in their order, its bookmarks, and out: it is written
   // as markup and its elements freed, so that the marks (pieces of split runs, their
   // properties, the bookmarks) never stand as elements for the whole document at once.
   std::unordered_map<xmlNode*, std::vector<std::size_t>> in_paragraph;
+  std::unordered_map<xmlNode*, std::vector<AuditFinding*>> audit_in_paragraph;
   std::vector<Element> order;
   for (std::size_t n = 0; n < placed.size(); ++n) {
     auto& list = in_paragraph[placed[n].node()];
     if (list.empty()) order.push_back(placed[n]);
     list.push_back(n);
   }
+  for (AuditFinding* f : audit_marks) {
+    auto& list = audit_in_paragraph[f->paragraph.node()];
+    if (list.empty() && !in_paragraph.count(f->paragraph.node())) order.push_back(f->paragraph);
+    list.push_back(f);
+  }
+  // The audit's paragraphs may lie inside others (a text box in a body paragraph): the inner
+  // one is marked and written out before the paragraph around it.
+  if (!audit_marks.empty()) {
+    std::vector<std::size_t> depth;
+    depth.reserve(order.size());
+    for (Element p : order) depth.push_back(depth_of(p));
+    std::vector<std::size_t> by_depth(order.size());
+    for (std::size_t i = 0; i < by_depth.size(); ++i) by_depth[i] = i;
+    std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+    std::vector<Element> deepest_first;
+    deepest_first.reserve(order.size());
+    for (std::size_t i : by_depth) deepest_first.push_back(order[i]);
+    order = std::move(deepest_first);
+  }
+  static const std::vector<std::size_t> kNone;
   std::unordered_set<Text> marked_keys;
   std::vector<const std::string*> names;
   for (Element paragraph : order) {
@@ -467,7 +514,8 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     // are whole red runs by now), so only the bookmark is added.
     marked_keys.clear();
     names.clear();
-    for (std::size_t n : in_paragraph[paragraph.node()]) {
+    const auto checks_here = in_paragraph.find(paragraph.node());
+    for (std::size_t n : checks_here == in_paragraph.end() ? kNone : checks_here->second) {
       const Violation& v = violations[n];
       names.push_back(&v.bookmark_name);
       if (noted[n]) continue;
@@ -480,8 +528,18 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
         _mark_paragraph(paragraph, {}, v.check_name, ids);
       }
     }
-    if (!insert_bookmarks(paragraph, names, ids))
-      for (std::size_t n : in_paragraph[paragraph.node()]) violations[n].bookmark_name.clear();
+    const auto audit_here = audit_in_paragraph.find(paragraph.node());
+    if (audit_here != audit_in_paragraph.end())
+      for (AuditFinding* f : audit_here->second) {
+        names.push_back(&f->bookmark_name);
+        if (marked_keys.insert(strip(f->keyword)).second) mark_audit_key(paragraph, f->keyword, ids);
+      }
+    if (!insert_bookmarks(paragraph, names, ids)) {
+      if (checks_here != in_paragraph.end())
+        for (std::size_t n : checks_here->second) violations[n].bookmark_name.clear();
+      if (audit_here != audit_in_paragraph.end())
+        for (AuditFinding* f : audit_here->second) f->bookmark_name.clear();
+    }
     wml::write_out(paragraph);
   }
 
@@ -506,7 +564,7 @@ std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs
   TempFile marked(output_dir / name);
   {
     docx::Document doc(copy.path());
-    if (!mark_into(doc, marked.path(), violations, should_stop)) return std::nullopt;
+    if (!mark_into(doc, marked.path(), violations, nullptr, should_stop)) return std::nullopt;
   }  // the copy's archive is closed before it is removed
   copy_file_times(docx_path, marked.path());
   return marked.move_to(name);
@@ -514,11 +572,13 @@ std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs
 
 std::optional<fs::path> generate_marked_copy(docx::Document& checked, const fs::path& output_dir,
                                              std::vector<Violation>& violations, const StopTest& should_stop,
-                                             const std::string& stamp) {
-  if (violations.empty()) return std::nullopt;
+                                             const std::string& stamp, std::vector<AuditFinding>* audit) {
+  const bool audit_marks =
+      audit && std::any_of(audit->begin(), audit->end(), [](const AuditFinding& f) { return bool(f.paragraph); });
+  if (violations.empty() && !audit_marks) return std::nullopt;
   const fs::path name = marked_copy_name(checked.path(), stamp);
   TempFile marked(output_dir / name);
-  if (!mark_into(checked, marked.path(), violations, should_stop)) return std::nullopt;
+  if (!mark_into(checked, marked.path(), violations, audit, should_stop)) return std::nullopt;
   copy_file_times(checked.path(), marked.path());
   return marked.move_to(name);
 }

@@ -18,6 +18,7 @@
 #include "docx/document.h"
 #include "docx/text.h"
 #include "docx/xml.h"
+#include "engine/audit_model.h"
 #include "engine/check_model.h"
 #include "engine/checker.h"
 
@@ -42,12 +43,18 @@ std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem:
 // The same for the document the checks have just read: `checked` is the open view of the
 // file to copy (its path() names it), unchanged since it was opened, and its tree is marked
 // and saved instead of reading the copy once more. The view is used up: each marked paragraph
-// is written out as markup and its elements freed, so it is only fit to be destroyed.
+// is written out as markup and its elements freed, so it is only fit to be destroyed (as are
+// the paragraphs that `audit`'s findings hold).
+//
+// `audit`, when given, are the anonymity audit's findings on this view: each that has a
+// paragraph is marked there too (see output/audit_marks.h) and gets its bookmark_name; they
+// alone are reason enough for a copy.
 std::optional<std::filesystem::path> generate_marked_copy(docx::Document& checked,
                                                           const std::filesystem::path& output_dir,
                                                           std::vector<Violation>& violations,
                                                           const StopTest& should_stop = {},
-                                                          const std::string& stamp = {});
+                                                          const std::string& stamp = {},
+                                                          std::vector<AuditFinding>* audit = nullptr);
 
 // "{base}_标记版{ext}", or "{base}_标记版_{stamp}{ext}": the source's file name with its last
 // extension kept as it is.

@@ -56,6 +56,14 @@ const char* const kStyleRules[] = {
     ".rows table.detail { border-radius: 0; }",
     "td.loc { text-align: center; }",
     ".no-match { text-align: center; padding: 20px; color: #718096; background: white; }",
+    // The anonymity audit's section, apart from the checks' detail.
+    ".audit-box { background: white; border: 1px solid #C8D8E8; border-radius: 8px; padding: 12px 15px; "
+    "margin-bottom: 15px; font-size: 13px; }",
+    ".audit-box .clean-btn { display: inline-block; background: #2E7D32; color: white; padding: 4px 12px; "
+    "border-radius: 4px; text-decoration: none; margin-right: 8px; }",
+    "table.audit th { background: #6A1B9A; }",
+    ".audit-ok { text-align: center; padding: 20px; color: #27AE60; background: white; }",
+    ".audit-link { margin: 0 0 15px; font-size: 14px; }",
     "@media print { .tools { display: none; } .detail-top { position: static; } .rows { content-visibility: visible; } }",
 };
 

@@ -187,11 +187,14 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
   write_head(b);
   write_summary(b, run);
   write_summary_table(b, run);
+  const AuditSection* audit = extras.audit && extras.audit->result ? extras.audit : nullptr;
+  if (audit) append_audit_link(b.start_line(), *audit);
   if (marked_file_path) write_marked_copy_boxes(b, *marked_file_path, marked_href);
   else if (!extras.marked_copy_error.empty())
     b.line("<div class=\"summary\" style=\"margin-top:0;\"><p><strong>标记版文档：</strong>未能生成，" +
            _escape_html(extras.marked_copy_error) + "</p></div>");
   append_detail(b.start_line(), result, row_href, [&b] { b.flush_when_full(); });
+  if (audit) append_audit_section(b.start_line(), *audit, row_href);
   b.line("</body></html>");
   b.flush();
   return file.commit_new([&](int n) { return numbered_file_name(name, n); });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/check_model.h"
+#include "output/report_audit.h"
 
 namespace trv {
 
@@ -19,6 +20,8 @@ struct ReportExtras {
   std::optional<LocalClock::time_point> name_time;
   // Why the marked copy could not be written: said in one line where its links would be.
   std::string marked_copy_error;
+  // The anonymity audit's own section after the checks' details, when it ran.
+  const AuditSection* audit = nullptr;
 };
 
 // Writes "{base}_{date}_{time}_检查报告.html" into `output_dir` (which must exist) and

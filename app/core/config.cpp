@@ -136,6 +136,11 @@ std::optional<double> as_double(const json& v) {
   return v.get<double>();
 }
 
+std::optional<bool> as_bool(const json& v) {
+  if (!v.is_boolean()) return std::nullopt;
+  return v.get<bool>();
+}
+
 std::optional<std::string> as_string(const json& v) {
   if (!v.is_string()) return std::nullopt;
   return v.get<std::string>();
@@ -201,6 +206,7 @@ CheckConfig config_from_json(const json& root, const fs::path& path) {
     if (it != root.end() && it->is_number_integer()) config.whole_number_members.insert(key);
   }
   take(root, "line_spacing", config.line_spacing, as_string);
+  take(root, "anonymity_audit", config.anonymity_audit, as_bool);
   return config;
 }
 
@@ -264,6 +270,7 @@ std::string config_to_json(const CheckConfig& config) {
   margin("margin_left", config.margin_left);
   margin("margin_right", config.margin_right);
   out.member("line_spacing", json_string(config.line_spacing));
+  out.member("anonymity_audit", config.anonymity_audit ? "true" : "false");
   return out.finish();
 }
 

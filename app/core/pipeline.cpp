@@ -1,12 +1,15 @@
 #include "app/core/pipeline.h"
 
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 
 #include "docx/error.h"
 #include "docx/temp_files.h"
+#include "engine/anonymity_audit.h"
 #include "office/doc_converter.h"
 #include "office/page_locator.h"
+#include "output/clean_copy.h"
 #include "output/html_text.h"
 #include "output/mark_document.h"
 
@@ -138,6 +141,17 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     outcome.result = checker.check(std::move(document));
     document = checker.release_document();
     if (stop_requested()) return outcome;
+    if (options.config.anonymity_audit) {
+      status("正在进行匿名性检查：" + name);
+      AuditOptions audit_options;
+      if (options.config.enabled_checks.count(1)) audit_options.sensitive_words = options.config.sensitive_words;
+      audit_options.file_name = name;
+      audit_options.page_map = checker.pages().paragraphs;
+      audit_options.table_pages = checker.pages().tables;
+      audit_options.should_stop = hooks.should_stop;
+      outcome.audit = run_anonymity_audit(*document, audit_options);
+      if (stop_requested()) return outcome;
+    }
 
     phase(0.65);
     const fs::path report_dir = report_folder_for(file, options.output_dir);
@@ -147,18 +161,30 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
 
     // The report and the marked copy carry the same time stamp, so that they pair up.
     const auto name_time = LocalClock::now();
-    // The checker's view of docx_path is marked (not read a second time).
-    if (options.marked_copy && !outcome.result.violations.empty()) {
+    // The checker's view of docx_path is marked (not read a second time), the audit's marks with
+    // the checks'. The audit's findings point into that view: they let go of it once it is used.
+    const bool audit_marks = outcome.audit && std::any_of(outcome.audit->findings.begin(), outcome.audit->findings.end(),
+                                                          [](const AuditFinding& f) { return bool(f.paragraph); });
+    auto let_go_of_view = [&] {
+      if (!outcome.audit) return;
+      for (auto& f : outcome.audit->findings) {
+        f.paragraph = {};
+        if (!outcome.marked_copy) f.bookmark_name.clear();  // no copy holds it
+      }
+    };
+    if (options.marked_copy && (!outcome.result.violations.empty() || audit_marks)) {
       status("正在生成标记版文档：" + name);
       try {
         outcome.marked_copy = generate_marked_copy(*document, report_dir, outcome.result.violations,
-                                                   hooks.should_stop, report::file_time_stamp(name_time));
+                                                   hooks.should_stop, report::file_time_stamp(name_time),
+                                                   outcome.audit ? &outcome.audit->findings : nullptr);
       } catch (const std::exception& e) {
         // The report is still written; it says why it offers no links.
         outcome.marked_copy_error = e.what();
         for (auto& v : outcome.result.violations) v.bookmark_name.clear();
         report_failure(hooks, "[标记版未生成] " + file.u8string() + "：" + outcome.marked_copy_error);
       }
+      let_go_of_view();
       if (stop_requested()) {
         // Only what this call made goes: a copy saved just before the stop, and a folder made
         // for it that is left empty. Older copies have names of their own.
@@ -172,6 +198,28 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     // The report needs the findings only: the document's tree (marked, for a marked copy) goes
     // first, so that the two largest holdings of a big document are never held at once.
     document.reset();
+    let_go_of_view();
+
+    AuditSection audit_section;
+    if (outcome.audit) {
+      audit_section.result = &*outcome.audit;
+      audit_section.words_searched = options.config.enabled_checks.count(1) != 0;
+      audit_section.clean_requested = options.clean_copy;
+      if (options.clean_copy) {
+        status("正在生成清理版：" + name);
+        try {
+          CleanCopy clean = write_clean_copy(docx_path, report_dir, file);
+          outcome.clean_copy = clean.path;
+          audit_section.clean_copy = clean.path;
+          audit_section.clean_notes = std::move(clean.notes);
+        } catch (const std::exception& e) {
+          // The check itself succeeded: the report says why there is no clean copy.
+          outcome.clean_copy_error = e.what();
+          audit_section.clean_error = e.what();
+          report_failure(hooks, "[清理版未生成] " + file.u8string() + "：" + outcome.clean_copy_error);
+        }
+      }
+    }
 
     phase(0.8);
     status("正在生成检查报告：" + name);
@@ -179,12 +227,15 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     ReportExtras extras;
     extras.name_time = name_time;
     extras.marked_copy_error = outcome.marked_copy_error;
+    if (outcome.audit) extras.audit = &audit_section;
     outcome.report = generate_report(outcome.result, report_dir, file, outcome.marked_copy,
                                      options.config.enabled_checks, "启用" + std::to_string(enabled) + "项",
                                      start_time, extras);
     outcome.ok = true;
-    outcome.status_line = "✓ " + name + " 完成，报警" + std::to_string(outcome.result.violations.size()) +
-                          "处 → " + (fs::u8path("检查报告") / outcome.report->filename()).u8string();
+    const std::size_t audit_count = outcome.audit ? outcome.audit->findings.size() : 0;
+    outcome.status_line = "✓ " + name + " 完成，报警" + std::to_string(outcome.result.violations.size()) + "处" +
+                          (audit_count ? "，匿名性检查发现" + std::to_string(audit_count) + "处" : std::string()) +
+                          " → " + (fs::u8path("检查报告") / outcome.report->filename()).u8string();
     if (!outcome.marked_copy_error.empty())
       outcome.status_line += "（标记版文档未能生成：" + outcome.marked_copy_error + "）";
   } catch (const office::ConversionError& e) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audit_model.h"
 #include "engine/checker.h"
 #include "office/suite_session.h"
 #include "output/report_generator.h"
@@ -23,6 +24,9 @@ struct RunOptions {
   // The office suite serving every document of the run (office::make_run_suite()); null for
   // none. It starts at its first use and ends when the last owner lets it go.
   std::shared_ptr<office::SuiteSession> office_suite;
+  // Write a clean copy (properties, authors, people part and picture metadata removed) into
+  // the report folder; only while the anonymity audit is on.
+  bool clean_copy = false;
 };
 
 // Callbacks of one document's processing; each may be empty. They run on the caller's thread.
@@ -58,6 +62,11 @@ struct DocumentOutcome {
   // Why no marked copy was written although one was due; empty otherwise. The report and the
   // status line say it too.
   std::string marked_copy_error;
+  // The anonymity audit's findings when it ran (their paragraph handles cleared: the document
+  // is closed by then).
+  std::optional<AuditResult> audit;
+  std::optional<std::filesystem::path> clean_copy;
+  std::string clean_copy_error;          // why the clean copy asked for was not written
   std::string status_line;               // "✓ {name} 完成，…" or "✗ {name} …"
 };
 

@@ -84,6 +84,7 @@ void CheckerApp::_build_check_items() {
   for (const auto& r : kRows) _add_check_row(left, row++, r.number, r.label, r.builder);
   row = 0;
   for (const auto& r : kFixedRows) _add_fixed_check_row(right, row++, r.number, r.name, r.description);
+  _build_audit_row(right, row);
 }
 
 void CheckerApp::_add_check_row(const std::string& column, int row, int number, const std::string& label,

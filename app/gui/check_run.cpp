@@ -188,6 +188,7 @@ void CheckerApp::_start_check() {
   options.marked_copy = var_gen_marked.get();
   options.force_estimate = _force_estimate;
   options.office_suite = office::make_run_suite();
+  options.clean_copy = options.config.anonymity_audit && var_clean_copy.get();
 
   interp.call({start_btn, "configure", "-state", "disabled", "-text", "检查中..."});
   interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});

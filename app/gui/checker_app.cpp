@@ -53,6 +53,8 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   var_line_spacing = TkVar(interp, "::trv::var_line_spacing", "1.5倍");
   var_line_spacing_custom = TkVar(interp, "::trv::var_line_spacing_custom", "30");
   var_gen_marked = TkBoolVar(interp, "::trv::var_gen_marked", true);
+  var_anonymity_audit = TkBoolVar(interp, "::trv::var_anonymity_audit", true);
+  var_clean_copy = TkBoolVar(interp, "::trv::var_clean_copy", false);
   status_var = TkVar(interp, "::trv::status_var", "就绪");
 
   layout_suite = office::layout_suite();

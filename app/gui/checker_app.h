@@ -63,6 +63,9 @@ class CheckerApp {
   TkVar var_margin_top, var_margin_bottom, var_margin_left, var_margin_right;
   TkVar var_line_spacing, var_line_spacing_custom;
   TkBoolVar var_gen_marked;
+  // The anonymity audit (saved with the settings) and its clean copy (for this run only).
+  TkBoolVar var_anonymity_audit, var_clean_copy;
+  std::string anonymity_audit_check, clean_copy_check;
   TkVar status_var;
 
   // Check number to the container of that row's greyable widgets.
@@ -89,6 +92,9 @@ class CheckerApp {
   void _set_all_checks(bool value);
   void _update_check_states();
   void _set_widget_state(const std::string& widget, bool enabled);
+  // The anonymity audit's row below the fixed checks, and the clean-copy switch greyed with it.
+  void _build_audit_row(const std::string& column, int row);
+  void _update_audit_state();
 
   // File list and output folder.
   void _add_files();

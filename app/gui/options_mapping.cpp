@@ -29,6 +29,7 @@ CheckConfig CheckerApp::_collect_config() {
   config.margin_left = parse_margin(var_margin_left.get(), 2.0);
   config.margin_right = parse_margin(var_margin_right.get(), 2.0);
   config.line_spacing = collect_line_spacing(var_line_spacing.get(), var_line_spacing_custom.get());
+  config.anonymity_audit = var_anonymity_audit.get();
   return config;
 }
 
@@ -85,10 +86,12 @@ void CheckerApp::_apply_config(const CheckConfig& config) {
   const LineSpacingView spacing = line_spacing_view(config.line_spacing, LINE_SPACING_OPTIONS);
   var_line_spacing.set(spacing.choice);
   if (spacing.custom) var_line_spacing_custom.set(*spacing.custom);
+  var_anonymity_audit.set(config.anonymity_audit);
 
   _toggle_line_spacing_custom();
   _toggle_paper_other();
   _update_check_states();
+  _update_audit_state();
 }
 
 void CheckerApp::_save_current_config() {

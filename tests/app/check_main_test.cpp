@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/audit_fixture.h"
 #include "tests/support/docx_builder.h"
 
 namespace trv {
@@ -87,6 +88,47 @@ TEST(BatchChecker, JsonListsEveryFileInInputOrder) {
   EXPECT_EQ(json[1]["ok"], false);
   EXPECT_TRUE(json[1]["report"].is_null());
   EXPECT_NE(json[1]["error"].template get<std::string>().find("找不到文件"), std::string::npos);
+}
+
+TEST(BatchChecker, AnonymityAuditHasItsOwnArrayMarksAndCleanCopy) {
+  TempDir dir;
+  const auto doc = write_docx(
+      dir / "a.docx", "",
+      {{"word/document.xml", audit_document_xml(p(r("正文")) + R"(<w:sectPr><w:headerReference r:id="rH"/></w:sectPr>)")},
+       {"word/_rels/document.xml.rels", rels_xml({{"rH", "header", "header1.xml"}})},
+       {"word/header1.xml", w_part("hdr", p(r("某某公司")))},
+       {"_rels/.rels", package_rels_with_properties()},
+       {"docProps/core.xml", core_properties("<dc:creator>张三</dc:creator>")}});
+  const CheckerRun run = run_checker("--json --clean-copy --config " + config_file(dir, R"(["某某公司"])") + " " +
+                                     quote(doc.string()));
+  EXPECT_EQ(run.exit_code, 1);  // the body is clean, the header and the properties are not
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_TRUE(json[0]["violations"].empty());
+  const auto& audit = json[0]["anonymity"];
+  ASSERT_EQ(audit.size(), 2u) << audit.dump();
+  EXPECT_EQ(audit[0]["category"], "sensitive_word");
+  EXPECT_EQ(audit[0]["place"], "页眉（第1节，默认）");
+  EXPECT_EQ(audit[0]["bookmark_name"], "_TRV_A001");
+  EXPECT_EQ(audit[1]["category"], "author");
+  EXPECT_EQ(audit[1]["content"], "张三");
+
+  // The header's word is marked in the marked copy, which exists for it alone.
+  const std::string marked = json[0]["marked_copy"].template get<std::string>();
+  EXPECT_NE(read_zip_entry(marked, "word/header1.xml").find("_TRV_A001"), std::string::npos);
+  // The clean copy has no author; the report links it in its own section.
+  const std::string clean = json[0]["clean_copy"].template get<std::string>();
+  EXPECT_EQ(fs::path(clean).filename().u8string(), "a_清理版.docx");
+  EXPECT_EQ(read_zip_entry(clean, "docProps/core.xml").find("张三"), std::string::npos);
+  const std::string report = read_file(json[0]["report"].template get<std::string>());
+  EXPECT_NE(report.find("<h2 id=\"anonymity\">匿名性检查</h2>"), std::string::npos);
+  EXPECT_NE(report.find("打开清理版"), std::string::npos);
+
+  // Switched off in the settings file: no audit, no array.
+  { std::ofstream(dir / "off.json") << R"({"enabled_checks": [1], "anonymity_audit": false})"; }
+  const CheckerRun off = run_checker("--json --no-marked --config " + quote((dir / "off.json").string()) + " " +
+                                     quote(doc.string()));
+  EXPECT_EQ(off.exit_code, 0);
+  EXPECT_TRUE(nlohmann::json::parse(off.out)[0]["anonymity"].is_null());
 }
 
 TEST(BatchChecker, UsageErrorsAndUnreadableConfigExitWithTwo) {

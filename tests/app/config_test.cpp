@@ -92,7 +92,8 @@ const char* const kDefaultsText =
     "  \"margin_bottom\": 2.0,\n"
     "  \"margin_left\": 2.0,\n"
     "  \"margin_right\": 2.0,\n"
-    "  \"line_spacing\": \"30磅\"\n"
+    "  \"line_spacing\": \"30磅\",\n"
+    "  \"anonymity_audit\": true\n"
     "}";
 
 TEST(ConfigFile, DefaultsAreWrittenInTheExactLayout) {
@@ -119,7 +120,7 @@ TEST(ConfigFile, ValuesAreWrittenAsJson) {
            "  \"margin_top\": 0.1,\n",
            "  \"margin_left\": 100000000000000000000.0,\n",
            "  \"margin_right\": 3.0,\n",
-           "  \"line_spacing\": \"28.0磅\"\n}",
+           "  \"line_spacing\": \"28.0磅\",\n",
        })
     EXPECT_NE(text.find(platform_lines(line)), std::string::npos) << line;
   EXPECT_EQ(text.back(), '}');
@@ -142,6 +143,7 @@ TEST(ConfigFile, SaveAndLoadRoundTrip) {
         c.english_font = "Arial";
         c.punctuation = "允许其他";
         c.line_spacing = "1.15倍";
+        c.anonymity_audit = false;
       },
       [](CheckConfig& c) {
         c.font_size = 10.5;
@@ -242,6 +244,10 @@ TEST(ConfigFile, LoadingRules) {
        [](CheckConfig&) {}},
       {"number for a string", R"({"paper_size": 4, "text_color": "允许其他颜色"})",
        [](CheckConfig& c) { c.text_color = "允许其他颜色"; }},
+      // The anonymity audit's switch: an older file without it keeps the audit on.
+      {"audit switched off", R"({"anonymity_audit": false})", [](CheckConfig& c) { c.anonymity_audit = false; }},
+      {"audit switch not a boolean", R"({"anonymity_audit": 0, "paper_size": "A3"})",
+       [](CheckConfig& c) { c.paper_size = "A3"; }},
   };
   TempDir dir;
   const fs::path file = dir / "config.json";

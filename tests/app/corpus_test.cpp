@@ -44,6 +44,20 @@ TEST(Corpus, EveryDocumentIsCheckedOrRefusedWithAClearMessage) {
   for (const char* w : {"公司", "大学", "有限", "Word"}) options.config.sensitive_words.push_back(T(w));
 
   int checked = 0, refused = 0;
+  // Documents carrying each kind of identity, as the anonymity audit (on by default) sees them.
+  const std::vector<std::pair<const char*, AuditCategory>> kinds = {
+      {"author", AuditCategory::author},
+      {"company", AuditCategory::company},
+      {"user path", AuditCategory::user_path},
+      {"comments", AuditCategory::comment},
+      {"revisions", AuditCategory::revision},
+      {"hidden text", AuditCategory::hidden_text},
+      {"vanishing text", AuditCategory::vanishing_text},
+      {"picture metadata", AuditCategory::picture_metadata},
+      {"embedded identity", AuditCategory::embedded},
+  };
+  std::vector<int> carrying(kinds.size(), 0);
+  int audited = 0;
   double slowest = 0;
   fs::path slowest_file;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -55,6 +69,10 @@ TEST(Corpus, EveryDocumentIsCheckedOrRefusedWithAClearMessage) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (seconds > slowest) slowest = seconds, slowest_file = file;
     EXPECT_EQ(std::hash<std::string>{}(read_file(file)), before) << "changed: " << file;
+    if (outcome.audit) {
+      ++audited;
+      for (std::size_t k = 0; k < kinds.size(); ++k) carrying[k] += outcome.audit->has(kinds[k].second);
+    }
     if (outcome.ok) {
       ++checked;
       EXPECT_TRUE(outcome.report && fs::exists(*outcome.report)) << file;
@@ -66,6 +84,9 @@ TEST(Corpus, EveryDocumentIsCheckedOrRefusedWithAClearMessage) {
   }
   std::cout << "corpus: " << checked << " checked, " << refused << " refused; slowest " << slowest << " s ("
             << slowest_file.filename().u8string() << ")\n";
+  std::cout << "anonymity audit over " << audited << " documents:";
+  for (std::size_t k = 0; k < kinds.size(); ++k) std::cout << " " << kinds[k].first << " " << carrying[k] << ";";
+  std::cout << "\n";
 }
 
 }  // namespace

@@ -343,6 +343,26 @@ TEST_F(Options, AnUnreadableTypedNumberRefusesStartAndSave) {
   EXPECT_EQ(message_of(calls()[0]), "当前配置已保存为默认配置。");
 }
 
+TEST_F(Options, TheAnonymityAuditSwitchIsSavedAndGreysItsCleanCopy) {
+  auto& a = make_app();
+  EXPECT_TRUE(a.var_anonymity_audit.get());  // on without a settings file
+  EXPECT_EQ(eval(a.clean_copy_check + " instate disabled"), "0");
+
+  CheckConfig off;
+  off.anonymity_audit = false;
+  a._apply_config(off);
+  EXPECT_FALSE(a.var_anonymity_audit.get());
+  EXPECT_EQ(eval(a.clean_copy_check + " instate disabled"), "1");
+  EXPECT_FALSE(a._collect_config().anonymity_audit);
+  // "全不选" is about the eighteen checks: the audit keeps its own switch.
+  a._set_all_checks(true);
+  EXPECT_FALSE(a.var_anonymity_audit.get());
+
+  eval(a.anonymity_audit_check + " invoke");
+  EXPECT_TRUE(a._collect_config().anonymity_audit);
+  EXPECT_EQ(eval(a.clean_copy_check + " instate disabled"), "0");
+}
+
 }  // namespace
 // A settings file may hold a label the window does not offer (edited by hand, or from another
 // version): applied, it selects no choice, and starting refuses with its name instead of

@@ -11,10 +11,13 @@
 
 #include "docx/document.h"
 #include "docx/error.h"
+#include "engine/anonymity_audit.h"
 #include "engine/checker.h"
+#include "output/clean_copy.h"
 #include "output/mark_document.h"
 #include "tests/output/client_programs.h"
 #include "tests/output/marked_copy_checks.h"
+#include "tests/support/audit_fixture.h"
 #include "tests/support/docx_builder.h"
 
 namespace trv {
@@ -334,6 +337,39 @@ TEST(MarkedCopyClients, CorpusCopiesKeepTheirTextPairTheirBookmarksAndOpen) {
       fs::copy_file(copies[i], sample.back());
     }
     for (const auto& f : libreoffice_failures(*clients.soffice, sample, dir.path())) ADD_FAILURE() << f;
+  }
+  if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
+}
+
+// ---- The anonymity audit's marks and the clean copy -----------------------------------------
+
+TEST(MarkedCopyClients, AuditMarksAndTheCleanCopyOpenInLibreOfficeAndPythonDocx) {
+  TempDir dir;
+  Clients clients(dir.path());
+  const fs::path source = identified_bid(dir / "bid.docx");
+  fs::create_directories(dir / "out");
+  docx::Document doc(source);
+  AuditOptions options;
+  options.sensitive_words = {T("甲公司")};
+  AuditResult audit = run_anonymity_audit(doc, options);
+  // Marks in a header's text box, a footnote, a comment and deleted text, beside a check's own.
+  std::vector<Violation> findings = {finding("投标文件正文", 0)};
+  const auto marked = generate_marked_copy(doc, dir / "out", findings, {}, {}, &audit.findings);
+  ASSERT_TRUE(marked);
+  EXPECT_GE(std::count_if(audit.findings.begin(), audit.findings.end(),
+                          [](const AuditFinding& f) { return !f.bookmark_name.empty(); }),
+            4);
+  expect_bookmarks_paired(*marked);
+  for (const char* part : {"word/header1.xml", "word/footnotes.xml", "word/comments.xml"})
+    EXPECT_NE(read_zip_entry(*marked, part).find("_TRV_A"), std::string::npos) << part;
+  const fs::path clean = write_clean_copy(source, dir / "out", source).path;
+
+  const std::vector<fs::path> copies = {*marked, clean};
+  if (clients.python) {
+    EXPECT_EQ(python_docx_failures(*clients.python, copies, dir.path()), std::set<std::string>{});
+  }
+  if (clients.soffice) {
+    EXPECT_EQ(libreoffice_failures(*clients.soffice, copies, dir.path()), std::vector<fs::path>{});
   }
   if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
 }
