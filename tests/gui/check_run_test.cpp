@@ -173,6 +173,7 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
                        "正在检查...",
                        "正在处理：投标文件.docx（1/1）（0%）（已用N秒）",
                        "[非Windows系统，使用估算页码模式] 正在检查：投标文件.docx（1/1）（30%）（已用N秒）",
+                       "正在进行匿名性检查：投标文件.docx（50%）（已用N秒）",
                        "正在生成标记版文档：投标文件.docx（65%）（已用N秒）",
                        "正在生成检查报告：投标文件.docx（80%）（已用N秒）",
                        "✓ 投标文件.docx 完成，报警1处 → 检查报告/" + report + "（80%）（已用N秒）",
