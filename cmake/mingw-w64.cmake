@@ -21,17 +21,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config must describe the Windows libraries, never the build machine's.
-set(ENV{PKG_CONFIG_LIBDIR} ${TRELVANE_MINGW_PREFIX}/lib/pkgconfig)
+# pkg-config must describe the Windows libraries, never the build machine's: ours and the
+# compiler's own (zlib, which libpng's description requires).
+set(ENV{PKG_CONFIG_LIBDIR} ${TRELVANE_MINGW_PREFIX}/lib/pkgconfig:/usr/${TRELVANE_MINGW_HOST}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
 if(TRELVANE_MINGW_PREFIX)
-  # ICU, libxml2 and libzip are linked statically: their headers must not expect DLL imports.
-  add_compile_definitions(U_STATIC_IMPLEMENTATION LIBXML_STATIC ZIP_STATIC)
-  # The static libraries' own dependencies, which the find modules do not list: ICU's data, zlib for
-  # libzip, and the system libraries they call.
+  # ICU, libxml2, libzip and Exiv2 are linked statically: their headers must not expect DLL imports.
+  add_compile_definitions(U_STATIC_IMPLEMENTATION LIBXML_STATIC ZIP_STATIC exiv2lib_STATIC)
+  # The static libraries' own dependencies, which the find modules do not list: ICU's data, Exiv2's
+  # XMP toolkit and expat, zlib for libzip, libpng and Exiv2, and the system libraries they call.
   set(CMAKE_CXX_STANDARD_LIBRARIES
-      "-L${TRELVANE_MINGW_PREFIX}/lib -licudt -lz -lbcrypt -ladvapi32 -lws2_32"
+      "-L${TRELVANE_MINGW_PREFIX}/lib -licudt -lexiv2-xmp -lexpat -lz -lpsapi -lbcrypt -ladvapi32 -lws2_32"
       CACHE STRING "" FORCE)
   # No libgcc, libstdc++ or winpthread DLLs to ship beside the programs.
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

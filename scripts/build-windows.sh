@@ -30,7 +30,7 @@ HOST=x86_64-w64-mingw32
 JOBS=${JOBS:-$(nproc)}
 # Bump when the way the libraries are built changes, so the cache is rebuilt.
 RECIPE=3
-SOURCES=(icu libxml2 libzip tcl8.6 tk8.6)
+SOURCES=(icu libxml2 libzip tcl8.6 tk8.6 libpng1.6 expat exiv2)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -92,7 +92,7 @@ echo "== 库缓存: $CACHE"
 
 stamp() { echo "$CACHE/.$1.done"; }
 if [ $if_cached -eq 1 ]; then
-  for step in icu-host icu libxml2 libzip tcl tk json; do
+  for step in icu-host icu libxml2 libzip tcl tk json libpng expat exiv2; do
     if [ ! -e "$(stamp $step)" ]; then
       echo "Windows 库尚未缓存（缺 $step），跳过 Windows 构建"
       exit 0
@@ -103,8 +103,16 @@ fetch() {  # fetch <source package>: unpacked into $WORK/src/<package>, printed
   local pkg=$1 dir=$WORK/src/$1
   if [ ! -d "$dir" ]; then
     mkdir -p "$WORK/dl/$pkg" "$WORK/src"
-    (cd "$WORK/dl/$pkg" && apt-get source -qq --download-only "$pkg" >/dev/null 2>&1 &&
-     dpkg-source -x --no-check ./*.dsc "$dir" >/dev/null)
+    # The newest version first; a mirror may list a version whose files it no longer serves.
+    local version ok=0
+    for version in $(apt-cache showsrc --only-source "$pkg" | sed -n 's/^Version: //p' | sort -r -V); do
+      rm -f "$WORK/dl/$pkg"/*
+      if (cd "$WORK/dl/$pkg" && apt-get source -qq --download-only "$pkg=$version" >/dev/null 2>&1); then
+        ok=1; break
+      fi
+    done
+    [ $ok -eq 1 ] || { echo "无法下载 $pkg 的源码包" >&2; return 1; }
+    (cd "$WORK/dl/$pkg" && dpkg-source -x --no-check ./*.dsc "$dir" >/dev/null)
   fi
   echo "$dir"
 }
@@ -246,8 +254,40 @@ copy_json() {
   cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
 }
 
+# The picture metadata of the anonymity audit: libpng for PNG text chunks, Exiv2 (with expat for
+# XMP) for EXIF, IPTC and XMP. Static, like the rest; zlib is the compiler's own.
+cmake_lib() {  # cmake_lib <name> <source> <options…>: configures, builds and installs into $PREFIX
+  local name=$1 src=$2; shift 2
+  rm -rf "$WORK/$name-build"
+  cmake -S "$src" -B "$WORK/$name-build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$WORK/$name-build" -j"$JOBS" >/dev/null
+  cmake --install "$WORK/$name-build" >/dev/null
+  rm -rf "$WORK/$name-build"
+}
+
+build_libpng() {
+  cmake_lib libpng "$(fetch libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON
+}
+
+build_expat() {
+  cmake_lib expat "$(fetch expat)/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF \
+    -DEXPAT_DTD=OFF
+}
+
+build_exiv2() {
+  cmake_lib exiv2 "$(fetch exiv2)" -DEXIV2_ENABLE_XMP=ON -DEXIV2_ENABLE_PNG=ON -DEXIV2_ENABLE_NLS=OFF \
+    -DEXIV2_ENABLE_VIDEO=OFF -DEXIV2_ENABLE_WEBREADY=OFF -DEXIV2_ENABLE_CURL=OFF -DEXIV2_ENABLE_SSH=OFF \
+    -DEXIV2_ENABLE_BMFF=ON -DEXIV2_BUILD_SAMPLES=OFF -DEXIV2_BUILD_EXIV2_COMMAND=OFF \
+    -DEXIV2_BUILD_UNIT_TESTS=OFF -DEXIV2_BUILD_DOC=OFF -DEXIV2_ENABLE_WIN_UNICODE=OFF \
+    -DEXPAT_INCLUDE_DIR="$PREFIX/include" -DEXPAT_LIBRARY="$PREFIX/lib/libexpat.a"
+}
+
 mkdir -p "$ROOT/cmake"
-export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig PKG_CONFIG_PATH=
+export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig:/usr/$HOST/lib/pkgconfig PKG_CONFIG_PATH=
 timed icu-host build_icu_host
 timed icu build_icu
 timed libxml2 build_libxml2
@@ -255,6 +295,9 @@ timed libzip build_libzip
 timed tcl build_tcl
 timed tk build_tk
 timed json copy_json
+timed libpng build_libpng
+timed expat build_expat
+timed exiv2 build_exiv2
 # The cache may move: pkg-config finds each library relative to its own .pc file.
 sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$PREFIX"/lib/pkgconfig/*.pc
 [ $libs_only -eq 1 ] && exit 0

@@ -85,7 +85,9 @@ TEST(AuditMarks, MarkedInEveryStoryBesideTheChecksMarksWithUniqueBookmarks) {
   // Every audit finding with a paragraph has its own bookmark, numbered in the findings' order.
   std::size_t expected = 0;
   for (const AuditFinding& f : m.audit)
-    if (!f.bookmark_name.empty()) EXPECT_EQ(f.bookmark_name, audit_bookmark_name(++expected));
+    if (!f.bookmark_name.empty()) {
+      EXPECT_EQ(f.bookmark_name, audit_bookmark_name(++expected));
+    }
   EXPECT_GE(expected, 5u);  // body text box, deleted text, header text box, footnote, comment
   const auto names = bookmark_names(*m.copy);
   EXPECT_EQ(std::count(names.begin(), names.end(), "_TRV_001"), 1);
@@ -125,8 +127,9 @@ TEST(AuditMarks, AuditFindingsAloneMakeACopyAndFindingsWithoutAParagraphNone) {
   const Marked m = mark(identified_bid(dir / "bid.docx"), dir / "out", {});
   ASSERT_TRUE(m.copy);
   for (const AuditFinding& f : m.audit)
-    if (f.category == AuditCategory::author || f.category == AuditCategory::picture_metadata)
+    if (f.category == AuditCategory::author || f.category == AuditCategory::picture_metadata) {
       EXPECT_TRUE(f.bookmark_name.empty()) << to_utf8(f.place);
+    }
 
   // Without a finding that has a paragraph, and without the checks' findings, no copy.
   const fs::path plain = write_docx(dir / "plain.docx", p(r("正文")));

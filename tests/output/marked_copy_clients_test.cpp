@@ -221,8 +221,12 @@ TEST(MarkedCopyClients, StrictDocumentCopyIsTransitionalAndOpens) {
   EXPECT_EQ(marked.paragraph_texts(), original.paragraph_texts());
   EXPECT_EQ(bookmark_names(*copy), (std::vector<std::string>{"_TRV_001", "_TRV_002", "_TRV_003"}));
 
-  if (clients.python) EXPECT_EQ(python_docx_failures(*clients.python, {*copy}, dir.path()), std::set<std::string>{});
-  if (clients.soffice) EXPECT_EQ(libreoffice_failures(*clients.soffice, {*copy}, dir.path()), std::vector<fs::path>{});
+  if (clients.python) {
+    EXPECT_EQ(python_docx_failures(*clients.python, {*copy}, dir.path()), std::set<std::string>{});
+  }
+  if (clients.soffice) {
+    EXPECT_EQ(libreoffice_failures(*clients.soffice, {*copy}, dir.path()), std::vector<fs::path>{});
+  }
   if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
 }
 

@@ -62,8 +62,7 @@ def main():
     linux_home = work / "home"
     (linux_home / ".trelvane").mkdir(parents=True)
     (linux_home / ".trelvane" / "default_config.json").write_text(config, encoding="utf-8")
-    profile = "C:\\users\\测试 用户"
-    settings = wine_env.linux_path(prefix, profile) / ".trelvane"
+    settings = wine_env.linux_path(prefix, wine_env.PROFILE) / ".trelvane"
     settings.mkdir(parents=True, exist_ok=True)
     (settings / "default_config.json").write_bytes(config.replace("\n", "\r\n").encode("utf-8"))
 
@@ -71,12 +70,13 @@ def main():
     out_linux.mkdir()
     out_windows.mkdir()
     linux = subprocess.run([str(linux_check), "--json", "--out", str(out_linux), *map(str, given)],
-                           env={**os.environ, "HOME": str(linux_home), "LANG": "C.UTF-8"},
+                           env={**os.environ, "HOME": str(linux_home), "LANG": "C.UTF-8",
+                                "TRELVANE_OFFICE": "none"},  # both estimate: no office suite here
                            capture_output=True, timeout=900)
     windows = wine_env.run_wine(prefix, [str(build / "trelvane-check.exe"), "--json", "--out",
                                          wine_env.windows_path(out_windows),
                                          *map(wine_env.windows_path, given)],
-                                lang=lang, USERPROFILE=profile, timeout=900)
+                                lang=lang, timeout=900, **wine_env.as_user())
     failures = []
     if linux.returncode != windows.returncode:
         failures.append(f"exit status {windows.returncode} on Windows, {linux.returncode} on Linux")
@@ -88,10 +88,14 @@ def main():
     if len(actual) != len(given):
         sys.exit(f"{len(actual)} results for {len(given)} files")
 
+    # Without a word processor, every document whose pages are estimated names the fallback; a
+    # document with Word's complete saved layout needs no word processor.
     errors = windows.stderr.decode("utf-8", "replace")
     fallbacks = min(errors.count("Word COM连接失败("), errors.count("，使用估算页码模式"))
-    if fallbacks < len(given):
-        failures.append(f"the fallback message appears {fallbacks} times for {len(given)} files:\n{errors[:3000]}")
+    estimated = sum(1 for outcome in actual if outcome["page_mode"] == "estimate")
+    if fallbacks < estimated:
+        failures.append(f"the fallback message appears {fallbacks} times for {estimated} estimated files:\n"
+                        f"{errors[:3000]}")
 
     for doc, want, got in zip(given, expected, actual):
         if comparable(want) != comparable(got):

@@ -26,13 +26,11 @@ def main():
     shutil.rmtree(prefix, ignore_errors=True)
     shutil.rmtree(wine_env.prefix_home(prefix), ignore_errors=True)
     wine_env.ensure_prefix(prefix)
-    profile = "C:\\users\\测试 用户"
-
-    run = wine_env.run_wine(prefix, [str(setup), "/S"], USERPROFILE=profile)
+    run = wine_env.run_wine(prefix, [str(setup), "/S"], **wine_env.as_user())
     if run.returncode != 0:
         sys.exit(f"the installer ended with status {run.returncode}")
-    appdata = wine_env.run_wine(prefix, ["cmd", "/c", "echo %LOCALAPPDATA%"]).stdout.decode("utf-8").strip()
-    installed = wine_env.linux_path(prefix, appdata + "\\Programs\\Trelvane")
+    # The per-user programs folder, %LOCALAPPDATA%\\Programs, of the user the installer ran as.
+    installed = wine_env.linux_path(prefix, wine_env.PROFILE + "\\AppData\\Local\\Programs\\Trelvane")
     for part in ("bin/trelvane.exe", "bin/trelvane-check.exe", "bin/resources/app_icon.ico",
                  "lib/tcl8.6/init.tcl", "lib/tk8.6/tk.tcl", "uninstall.exe"):
         if not (installed / part).is_file():
@@ -49,12 +47,13 @@ def main():
     out.mkdir(parents=True)
     check = wine_env.run_wine(prefix, [str(installed / "bin" / "trelvane-check.exe"), "--json", "--estimate",
                                        "--no-marked", "--out", wine_env.windows_path(out),
-                                       wine_env.windows_path(source / "samples" / "技术标示例.docx")])
+                                       wine_env.windows_path(source / "samples" / "技术标示例.docx")],
+                               **wine_env.as_user())
     result = json.loads(check.stdout.decode("utf-8"))
     if check.returncode != 1 or not result[0]["ok"] or not result[0]["violations"]:
         sys.exit(f"the installed checker failed: status {check.returncode}\n{check.stderr.decode('utf-8', 'replace')}")
 
-    wine_env.run_wine(prefix, [str(installed / "uninstall.exe"), "/S"])
+    wine_env.run_wine(prefix, [str(installed / "uninstall.exe"), "/S"], **wine_env.as_user())
     # The uninstaller copies itself away and finishes in the background.
     deadline = time.time() + 120
     while installed.exists() and time.time() < deadline:

@@ -14,7 +14,6 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 import wine_env  # noqa: E402
 
-PROFILE = "C:\\users\\测试 用户"
 
 
 def wait_for_window(display, title, timeout=240):
@@ -63,7 +62,7 @@ def main():
     shots = work / "window"
     shutil.rmtree(shots, ignore_errors=True)
     shots.mkdir(parents=True)
-    log = wine_env.linux_path(prefix, PROFILE) / ".trelvane" / "trelvane.log"
+    log = wine_env.linux_path(prefix, wine_env.PROFILE) / ".trelvane" / "trelvane.log"
     if log.exists():
         log.unlink()
 
@@ -73,7 +72,7 @@ def main():
     os.close(write_fd)
     display = ":" + os.read(read_fd, 16).decode().strip()
     os.close(read_fd)
-    env = wine_env.wine_env(prefix, USERPROFILE=PROFILE, DISPLAY=display)
+    env = wine_env.wine_env(prefix, DISPLAY=display, **wine_env.as_user())
     program = subprocess.Popen(["wine", str(build / "trelvane.exe")], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:

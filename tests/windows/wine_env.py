@@ -42,6 +42,16 @@ def linux_path(prefix, windows):
     raise ValueError(f"unexpected drive in {windows}")
 
 
+# The Windows user the tests run as: a name with Chinese and a space. Wine sets USERPROFILE itself,
+# naming the profile folder after the login name, so the name goes in through USER and LOGNAME.
+USER_NAME = "测试 用户"
+PROFILE = "C:\\users\\" + USER_NAME
+
+
+def as_user():
+    return {"USER": USER_NAME, "LOGNAME": USER_NAME}
+
+
 def prefix_home(prefix):
     """The home folder Wine sees: the prefix's Desktop and Documents lead into it."""
     return Path(prefix).parent / (Path(prefix).name + "-home")
