@@ -27,9 +27,9 @@
 namespace {
 
 // Each copy takes a new name (an older one is never replaced): removed so the folder stays small.
-void remove_copy(const std::optional<std::filesystem::path>& copy) {
+void remove_copy(const std::optional<trv::MarkedCopy>& copy) {
   std::error_code ec;
-  if (copy) std::filesystem::remove(*copy, ec);
+  if (copy) std::filesystem::remove(copy->path, ec);
 }
 
 using trv::bench::large_document_path;
@@ -116,6 +116,7 @@ void BM_MarkedCopy_AfterTheCheck(benchmark::State& state, const Bid& bid) {
     auto result = checker.check(path);
     auto document = checker.release_document();
     keep_first(result.violations, state.range(0));
+    trv::assign_bookmark_names(result.violations);
     findings = result.violations.size();
     state.ResumeTiming();
     const auto copy = trv::generate_marked_copy(*document, out.path(), result.violations);
@@ -141,10 +142,10 @@ void BM_MarkedCopy_ReadingTheCopy(benchmark::State& state) {
   trv::FormatChecker checker(full_config());
   auto findings = checker.check(path).violations;
   keep_first(findings, 3000);
+  trv::assign_bookmark_names(findings);
   trv::testing::TempDir out;
   for (auto _ : state) {
-    std::vector<trv::Violation> copy = findings;
-    const auto marked = trv::generate_marked_copy(path, out.path(), copy);
+    const auto marked = trv::generate_marked_copy(path, out.path(), findings);
     state.PauseTiming();
     remove_copy(marked);
     state.ResumeTiming();
@@ -156,14 +157,14 @@ BENCHMARK(BM_MarkedCopy_ReadingTheCopy)->Unit(benchmark::kMillisecond);
 // 2000 findings that each need a search of the paragraph list.
 void BM_MarkedCopy_TableCellsFoundByText(benchmark::State& state) {
   const auto& path = large_document_path();
-  const auto findings = cell_findings();
+  auto findings = cell_findings();
+  trv::assign_bookmark_names(findings);
   trv::testing::TempDir out;
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<trv::docx::Document>(path);
-    std::vector<trv::Violation> copy = findings;
     state.ResumeTiming();
-    const auto marked = trv::generate_marked_copy(*doc, out.path(), copy);
+    const auto marked = trv::generate_marked_copy(*doc, out.path(), findings);
     doc.reset();
     state.PauseTiming();
     remove_copy(marked);

@@ -8,6 +8,7 @@
 #include "bench/large_document.h"
 #include "engine/checker.h"
 #include "office/page_locator.h"
+#include "output/bookmark_names.h"
 #include "output/report_generator.h"
 #include "tests/support/docx_builder.h"
 
@@ -21,8 +22,7 @@ const trv::CheckResult& large_result() {
     for (const char* word : {"监理单位", "行内容"}) config.sensitive_words.push_back(trv::T(word));
     trv::FormatChecker checker(config, std::move(locator.pages));
     trv::CheckResult r = checker.check(trv::bench::large_document_path());
-    int n = 0;
-    for (auto& v : r.violations) v.bookmark_name = "_TRV_" + std::to_string(++n);
+    trv::assign_bookmark_names(r.violations);
     return r;
   }();
   return result;

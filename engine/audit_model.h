@@ -40,7 +40,7 @@ struct AuditFinding {
   // The paragraph the marked copy can mark (empty when the text lives outside any story, for
   // instance in the document properties); its part is the one that holds the element.
   docx::Element paragraph;
-  // Set by the marked copy when it placed a bookmark for the finding (_TRV_A001 …).
+  // Its bookmark in the marked copy (_TRV_A001 …); empty when it has none.
   std::string bookmark_name;
 };
 

@@ -69,7 +69,7 @@ struct Violation {
   Text content;                 // the excerpt shown in the report
   Text description;
   bool is_text_violation = false;
-  std::string bookmark_name;    // set by the marked copy
+  std::string bookmark_name;    // its bookmark in the marked copy; empty when it has none
   int paragraph_index = -1;     // index in the body paragraph list; -1 when none
   Text keyword;                 // the exact offending text; empty for format findings
 };

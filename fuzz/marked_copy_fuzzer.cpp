@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::optional<fs::path> copy;
+  assign_bookmark_names(checked.result.violations);
   try {
-    copy = generate_marked_copy(*checked.document, out, checked.result.violations);
+    if (auto marked = generate_marked_copy(*checked.document, out, checked.result.violations)) copy = marked->path;
   } catch (const Error&) {
     // A part the marks need is unreadable: a failure the run reports.
   }

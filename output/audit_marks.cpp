@@ -1,7 +1,5 @@
 #include "output/audit_marks.h"
 
-#include <cstdio>
-
 #include "engine/text_helpers.h"
 #include "output/mark_document.h"
 #include "output/wml_edit.h"
@@ -11,8 +9,6 @@ namespace trv {
 using docx::Element;
 
 namespace {
-
-constexpr std::string_view kAuditPrefix = "_TRV_A";
 
 // Runs of the paragraph, those inside revisions, controls and hyperlinks included, but not
 // those of paragraphs nested in it (text boxes).
@@ -38,18 +34,6 @@ Text own_text(Element run) {
 }
 
 }  // namespace
-
-std::string audit_bookmark_name(std::size_t position) {
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%03zu", position);
-  return std::string(kAuditPrefix) + digits;
-}
-
-std::optional<std::size_t> audit_bookmark_position(std::string_view name) {
-  if (name.substr(0, kAuditPrefix.size()) != kAuditPrefix) return std::nullopt;
-  // The digits follow the same rules as the checks' names.
-  return bookmark_position("_TRV_" + std::string(name.substr(kAuditPrefix.size())));
-}
 
 void mark_audit_key(Element paragraph, TextView key, BookmarkIds& ids) {
   const Text stripped = strip(key);

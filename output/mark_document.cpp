@@ -114,23 +114,40 @@ std::vector<Element> part_roots(const docx::Document& doc) {
   return roots;
 }
 
-// One walk over a part: every w:id in it is reserved, and the bookmarks named for the first
-// `count` findings and the first `audit_count` audit findings that it already has are removed
-// (a document marked before keeps its old _TRV_ bookmarks), each with the first later
-// w:bookmarkEnd of its id. True when something was removed.
-bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, std::size_t audit_count, BookmarkIds& ids) {
+// The bookmark names a marking places, by their positions: a name of this system's forms is
+// told apart in constant time.
+class PlacedNames {
+ public:
+  void add(const std::string& name) {
+    if (const auto position = bookmark_position(name)) set(checks_, *position);
+    else if (const auto audit_position = audit_bookmark_position(name)) set(audit_, *audit_position);
+  }
+  bool has(const std::string& name) const {
+    if (const auto position = bookmark_position(name)) return *position < checks_.size() && checks_[*position];
+    const auto position = audit_bookmark_position(name);
+    return position && *position < audit_.size() && audit_[*position];
+  }
+
+ private:
+  static void set(std::vector<bool>& by_position, std::size_t position) {
+    if (position >= by_position.size()) by_position.resize(std::max(position + 1, by_position.size() * 2), false);
+    by_position[position] = true;
+  }
+  std::vector<bool> checks_;
+  std::vector<bool> audit_;
+};
+
+// One walk over a part: every w:id in it is reserved, and the bookmarks of the names to place
+// that it already has are removed (a document marked before keeps its old _TRV_ bookmarks), each
+// with the first later w:bookmarkEnd of its id. True when something was removed.
+bool reserve_ids_and_remove_bookmarks(Element root, const PlacedNames& placing, BookmarkIds& ids) {
   std::vector<Element> marks;
   root.walk([&](Element e) {
     if (auto id = e.attr("id")) ids.reserve_id(*id);
     if (e.is("bookmarkStart") || e.is("bookmarkEnd")) marks.push_back(e);
     return true;
   });
-  auto ours = [&](Element start) {
-    const std::string name = start.attr("name").value_or("");
-    if (const auto position = bookmark_position(name)) return *position <= count;
-    const auto position = audit_bookmark_position(name);
-    return position && *position <= audit_count;
-  };
+  auto ours = [&](Element start) { return placing.has(start.attr("name").value_or("")); };
   // One pass: each start of ours waits for the first later end of its id that no earlier
   // start has taken (a marked copy marked again holds thousands in one paragraph).
   std::vector<bool> removed(marks.size(), false);
@@ -166,27 +183,6 @@ bool reserve_ids_and_remove_bookmarks(Element root, std::size_t count, std::size
 fs::path marked_copy_name(const fs::path& source, const std::string& stamp) {
   return fs::u8path(source.stem().u8string() + "_标记版" + (stamp.empty() ? "" : "_" + stamp) +
                     source.extension().u8string());
-}
-
-std::string bookmark_name_for(std::size_t position) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%03zu", position);
-  return std::string("_TRV_") + digits;
-}
-
-std::optional<std::size_t> bookmark_position(std::string_view name) {
-  constexpr std::string_view kPrefix = "_TRV_";
-  if (name.size() < kPrefix.size() + 3 || name.size() > kPrefix.size() + 18 || name.substr(0, kPrefix.size()) != kPrefix)
-    return std::nullopt;
-  const std::string_view digits = name.substr(kPrefix.size());
-  std::size_t position = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    position = position * 10 + static_cast<std::size_t>(c - '0');
-  }
-  // Leading zeros only as padding to three digits: _TRV_0001 is not a name of this system.
-  if (position == 0 || (digits.size() > 3 && digits[0] == '0')) return std::nullopt;
-  return position;
 }
 
 // ---- Bookmark ids ------------------------------------------------------------------------
@@ -414,11 +410,11 @@ std::size_t depth_of(Element e) {
 }
 
 // Marks every finding in `doc` and saves it as a new package at `saved`. False, with nothing
-// saved, after a stop request; throws trv::Error when the package cannot be written. A finding
-// whose bookmark could not be placed loses its bookmark name, so that the report offers no
-// bookmark the copy lacks.
-bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation>& violations,
-               std::vector<AuditFinding>* audit, const StopTest& should_stop) {
+// saved, after a stop request; throws trv::Error when the package cannot be written. The names
+// of bookmarks that could not be placed go to `unplaced`.
+bool mark_into(docx::Document& doc, const fs::path& saved, const std::vector<Violation>& violations,
+               const std::vector<AuditFinding>* audit, const StopTest& should_stop,
+               std::vector<std::string>& unplaced) {
   MarkParagraphs paragraphs(doc);
   std::vector<xmlDoc*> touched;
   auto touch = [&](Element e) {
@@ -428,9 +424,9 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
   };
 
   // The audit's findings that have a paragraph, in any part of the document.
-  std::vector<AuditFinding*> audit_marks;
+  std::vector<const AuditFinding*> audit_marks;
   if (audit)
-    for (AuditFinding& f : *audit)
+    for (const AuditFinding& f : *audit)
       if (f.paragraph) audit_marks.push_back(&f);
   std::vector<Element> roots = part_roots(doc);
   for (const AuditFinding* f : audit_marks) {
@@ -438,9 +434,12 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
   }
 
+  PlacedNames placing;
+  for (const Violation& v : violations) placing.add(v.bookmark_name);
+  for (const AuditFinding* f : audit_marks) placing.add(f->bookmark_name);
   BookmarkIds ids;
   for (Element root : roots) {
-    if (reserve_ids_and_remove_bookmarks(root, violations.size(), audit_marks.size(), ids)) touch(root);
+    if (reserve_ids_and_remove_bookmarks(root, placing, ids)) touch(root);
   }
   ids.assume_names_absent();
 
@@ -451,8 +450,7 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
   std::vector<bool> noted(violations.size(), false);
   for (std::size_t n = 0; n < violations.size(); ++n) {
     if (should_stop && should_stop()) return false;
-    Violation& v = violations[n];
-    v.bookmark_name = bookmark_name_for(n + 1);
+    const Violation& v = violations[n];
     const Text key = v.keyword.empty() ? strip(v.content) : v.keyword;
 
     auto found = _find_paragraph_by_keyword(paragraphs, key, v.paragraph_index);
@@ -468,25 +466,25 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     touch(paragraph);
   }
   // Ids in the findings' order, whatever order the paragraphs are marked in; the audit's after.
-  for (const Violation& v : violations) ids.id_for(v.bookmark_name);
-  for (std::size_t n = 0; n < audit_marks.size(); ++n) {
-    audit_marks[n]->bookmark_name = audit_bookmark_name(n + 1);
-    ids.id_for(audit_marks[n]->bookmark_name);
-    touch(audit_marks[n]->paragraph);
+  for (const Violation& v : violations)
+    if (!v.bookmark_name.empty()) ids.id_for(v.bookmark_name);
+  for (const AuditFinding* f : audit_marks) {
+    if (!f->bookmark_name.empty()) ids.id_for(f->bookmark_name);
+    touch(f->paragraph);
   }
 
   // Then each paragraph with its findings in their order, its bookmarks, and out: it is written
   // as markup and its elements freed, so that the marks (pieces of split runs, their
   // properties, the bookmarks) never stand as elements for the whole document at once.
   std::unordered_map<xmlNode*, std::vector<std::size_t>> in_paragraph;
-  std::unordered_map<xmlNode*, std::vector<AuditFinding*>> audit_in_paragraph;
+  std::unordered_map<xmlNode*, std::vector<const AuditFinding*>> audit_in_paragraph;
   std::vector<Element> order;
   for (std::size_t n = 0; n < placed.size(); ++n) {
     auto& list = in_paragraph[placed[n].node()];
     if (list.empty()) order.push_back(placed[n]);
     list.push_back(n);
   }
-  for (AuditFinding* f : audit_marks) {
+  for (const AuditFinding* f : audit_marks) {
     auto& list = audit_in_paragraph[f->paragraph.node()];
     if (list.empty() && !in_paragraph.count(f->paragraph.node())) order.push_back(f->paragraph);
     list.push_back(f);
@@ -517,7 +515,7 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     const auto checks_here = in_paragraph.find(paragraph.node());
     for (std::size_t n : checks_here == in_paragraph.end() ? kNone : checks_here->second) {
       const Violation& v = violations[n];
-      names.push_back(&v.bookmark_name);
+      if (!v.bookmark_name.empty()) names.push_back(&v.bookmark_name);
       if (noted[n]) continue;
       const Text key = v.keyword.empty() ? strip(v.content) : v.keyword;
       if (v.is_text_violation && !key.empty()) {
@@ -530,16 +528,12 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
     }
     const auto audit_here = audit_in_paragraph.find(paragraph.node());
     if (audit_here != audit_in_paragraph.end())
-      for (AuditFinding* f : audit_here->second) {
-        names.push_back(&f->bookmark_name);
+      for (const AuditFinding* f : audit_here->second) {
+        if (!f->bookmark_name.empty()) names.push_back(&f->bookmark_name);
         if (marked_keys.insert(strip(f->keyword)).second) mark_audit_key(paragraph, f->keyword, ids);
       }
-    if (!insert_bookmarks(paragraph, names, ids)) {
-      if (checks_here != in_paragraph.end())
-        for (std::size_t n : checks_here->second) violations[n].bookmark_name.clear();
-      if (audit_here != audit_in_paragraph.end())
-        for (AuditFinding* f : audit_here->second) f->bookmark_name.clear();
-    }
+    if (!names.empty() && !insert_bookmarks(paragraph, names, ids))
+      for (const std::string* name : names) unplaced.push_back(*name);
     wml::write_out(paragraph);
   }
 
@@ -550,9 +544,9 @@ bool mark_into(docx::Document& doc, const fs::path& saved, std::vector<Violation
 
 }  // namespace
 
-std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs::path& output_dir,
-                                             std::vector<Violation>& violations, const StopTest& should_stop,
-                                             const std::string& stamp) {
+std::optional<MarkedCopy> generate_marked_copy(const fs::path& docx_path, const fs::path& output_dir,
+                                               const std::vector<Violation>& violations, const StopTest& should_stop,
+                                               const std::string& stamp) {
   if (violations.empty()) return std::nullopt;
   const fs::path name = marked_copy_name(docx_path, stamp);
   // The copy is opened and marked under a temporary name: the folder never shows it unmarked.
@@ -562,25 +556,29 @@ std::optional<fs::path> generate_marked_copy(const fs::path& docx_path, const fs
   if (!fs::copy_file(docx_path, copy.path(), ec) || ec)
     throw Error("无法生成标记版文档：无法复制 " + docx_path.u8string(), ec.message());
   TempFile marked(output_dir / name);
+  MarkedCopy result;
   {
     docx::Document doc(copy.path());
-    if (!mark_into(doc, marked.path(), violations, nullptr, should_stop)) return std::nullopt;
+    if (!mark_into(doc, marked.path(), violations, nullptr, should_stop, result.unplaced)) return std::nullopt;
   }  // the copy's archive is closed before it is removed
   copy_file_times(docx_path, marked.path());
-  return marked.move_to(name);
+  result.path = marked.move_to(name);
+  return result;
 }
 
-std::optional<fs::path> generate_marked_copy(docx::Document& checked, const fs::path& output_dir,
-                                             std::vector<Violation>& violations, const StopTest& should_stop,
-                                             const std::string& stamp, std::vector<AuditFinding>* audit) {
+std::optional<MarkedCopy> generate_marked_copy(docx::Document& checked, const fs::path& output_dir,
+                                               const std::vector<Violation>& violations, const StopTest& should_stop,
+                                               const std::string& stamp, const std::vector<AuditFinding>* audit) {
   const bool audit_marks =
       audit && std::any_of(audit->begin(), audit->end(), [](const AuditFinding& f) { return bool(f.paragraph); });
   if (violations.empty() && !audit_marks) return std::nullopt;
   const fs::path name = marked_copy_name(checked.path(), stamp);
   TempFile marked(output_dir / name);
-  if (!mark_into(checked, marked.path(), violations, audit, should_stop)) return std::nullopt;
+  MarkedCopy result;
+  if (!mark_into(checked, marked.path(), violations, audit, should_stop, result.unplaced)) return std::nullopt;
   copy_file_times(checked.path(), marked.path());
-  return marked.move_to(name);
+  result.path = marked.move_to(name);
+  return result;
 }
 
 }  // namespace trv

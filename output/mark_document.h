@@ -21,24 +21,32 @@
 #include "engine/audit_model.h"
 #include "engine/check_model.h"
 #include "engine/checker.h"
+#include "output/bookmark_names.h"
 
 namespace trv {
 
+// A marked copy that was written.
+struct MarkedCopy {
+  std::filesystem::path path;
+  // Bookmark names of findings whose place is marked but whose bookmark could not be placed
+  // there: the report offers no bookmark for them.
+  std::vector<std::string> unplaced;
+};
+
 // Marks every finding of `docx_path`, in the engine's order, in a copy that goes into
 // `output_dir` as "{base}_标记版_{stamp}{ext}" ("{base}_标记版{ext}" without a stamp), with
-// "(2)", "(3)" … when that name is taken: an older file is never replaced. Returns the copy's
-// path. Sets bookmark_name on each finding it reaches, and clears it again on a finding whose
-// bookmark could not be placed. The user's document is only read.
+// "(2)", "(3)" … when that name is taken: an older file is never replaced. Each finding that
+// has a bookmark name (see assign_bookmark_names) gets that bookmark; the findings are only
+// read. The user's document is only read.
 //
 // Returns std::nullopt, and writes nothing, when there are no findings or when `should_stop`
 // answers true before a finding. Throws trv::Error when the copy cannot be made, opened,
 // marked or saved. In every case the folder receives either the complete marked copy or
 // nothing: the copy is made and marked under a temporary name.
-std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem::path& docx_path,
-                                                          const std::filesystem::path& output_dir,
-                                                          std::vector<Violation>& violations,
-                                                          const StopTest& should_stop = {},
-                                                          const std::string& stamp = {});
+std::optional<MarkedCopy> generate_marked_copy(const std::filesystem::path& docx_path,
+                                               const std::filesystem::path& output_dir,
+                                               const std::vector<Violation>& violations,
+                                               const StopTest& should_stop = {}, const std::string& stamp = {});
 
 // The same for the document the checks have just read: `checked` is the open view of the
 // file to copy (its path() names it), unchanged since it was opened, and its tree is marked
@@ -47,23 +55,16 @@ std::optional<std::filesystem::path> generate_marked_copy(const std::filesystem:
 // the paragraphs that `audit`'s findings hold).
 //
 // `audit`, when given, are the anonymity audit's findings on this view: each that has a
-// paragraph is marked there too (see output/audit_marks.h) and gets its bookmark_name; they
-// alone are reason enough for a copy.
-std::optional<std::filesystem::path> generate_marked_copy(docx::Document& checked,
-                                                          const std::filesystem::path& output_dir,
-                                                          std::vector<Violation>& violations,
-                                                          const StopTest& should_stop = {},
-                                                          const std::string& stamp = {},
-                                                          std::vector<AuditFinding>* audit = nullptr);
+// paragraph is marked there too (see output/audit_marks.h), with its bookmark when it has a
+// name; they alone are reason enough for a copy.
+std::optional<MarkedCopy> generate_marked_copy(docx::Document& checked, const std::filesystem::path& output_dir,
+                                               const std::vector<Violation>& violations,
+                                               const StopTest& should_stop = {}, const std::string& stamp = {},
+                                               const std::vector<AuditFinding>* audit = nullptr);
 
 // "{base}_标记版{ext}", or "{base}_标记版_{stamp}{ext}": the source's file name with its last
 // extension kept as it is.
 std::filesystem::path marked_copy_name(const std::filesystem::path& source, const std::string& stamp = {});
-
-// "_TRV_" and the 1-based position with at least three digits: _TRV_001, _TRV_1000.
-std::string bookmark_name_for(std::size_t position);
-// The position that bookmark_name_for turns into `name`; std::nullopt for any other name.
-std::optional<std::size_t> bookmark_position(std::string_view name);
 
 // ---- Steps of generate_marked_copy, open to the tests ----------------------------------
 

@@ -165,25 +165,27 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     // the checks'. The audit's findings point into that view: they let go of it once it is used.
     const bool audit_marks = outcome.audit && std::any_of(outcome.audit->findings.begin(), outcome.audit->findings.end(),
                                                           [](const AuditFinding& f) { return bool(f.paragraph); });
+    std::vector<AuditFinding>* audit_findings = outcome.audit ? &outcome.audit->findings : nullptr;
     auto let_go_of_view = [&] {
-      if (!outcome.audit) return;
-      for (auto& f : outcome.audit->findings) {
-        f.paragraph = {};
-        if (!outcome.marked_copy) f.bookmark_name.clear();  // no copy holds it
-      }
+      if (audit_findings)
+        for (auto& f : *audit_findings) f.paragraph = {};
     };
     if (options.marked_copy && (!outcome.result.violations.empty() || audit_marks)) {
       status("正在生成标记版文档：" + name);
+      // The findings are named here, once: the copy places these bookmarks, the report offers them.
+      assign_bookmark_names(outcome.result.violations, audit_findings);
       try {
-        outcome.marked_copy = generate_marked_copy(*document, report_dir, outcome.result.violations,
-                                                   hooks.should_stop, report::file_time_stamp(name_time),
-                                                   outcome.audit ? &outcome.audit->findings : nullptr);
+        if (auto copy = generate_marked_copy(*document, report_dir, outcome.result.violations, hooks.should_stop,
+                                             report::file_time_stamp(name_time), audit_findings)) {
+          outcome.marked_copy = copy->path;
+          withdraw_bookmark_names(outcome.result.violations, audit_findings, copy->unplaced);
+        }
       } catch (const std::exception& e) {
         // The report is still written; it says why it offers no links.
         outcome.marked_copy_error = e.what();
-        for (auto& v : outcome.result.violations) v.bookmark_name.clear();
         report_failure(hooks, "[标记版未生成] " + file.u8string() + "：" + outcome.marked_copy_error);
       }
+      if (!outcome.marked_copy) withdraw_bookmark_names(outcome.result.violations, audit_findings);  // no copy holds them
       let_go_of_view();
       if (stop_requested()) {
         // Only what this call made goes: a copy saved just before the stop, and a folder made

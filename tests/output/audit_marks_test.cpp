@@ -52,7 +52,8 @@ Marked mark(const fs::path& source, const fs::path& out, std::vector<Violation> 
   options.sensitive_words = {T("甲公司")};
   Marked m;
   m.audit = run_anonymity_audit(doc, options).findings;
-  m.copy = generate_marked_copy(doc, out, findings, {}, {}, &m.audit);
+  assign_bookmark_names(findings, &m.audit);
+  if (auto copy = generate_marked_copy(doc, out, findings, {}, {}, &m.audit)) m.copy = copy->path;
   return m;
 }
 

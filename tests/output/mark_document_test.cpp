@@ -92,8 +92,11 @@ struct Marked {
       : violations(std::move(findings)) {
     source = write_docx(dir / "投标文件.docx", body, std::move(parts));
     fs::create_directories(dir / "检查报告");
-    path = generate_marked_copy(source, dir / "检查报告", violations);
-    if (path) doc = std::make_unique<docx::Document>(*path);
+    assign_bookmark_names(violations);
+    if (auto copy = generate_marked_copy(source, dir / "检查报告", violations)) {
+      path = copy->path;
+      doc = std::make_unique<docx::Document>(*path);
+    }
   }
   Element body_paragraph(std::size_t i) const { return doc->paragraphs().at(i); }
 
@@ -545,14 +548,15 @@ TEST(GenerateMarkedCopy, AMarkedCopyMarkedAgainKeepsOneBookmarkPerName) {
   std::vector<Violation> second_findings = findings;
   second_findings.resize(2000);
   second_findings.push_back(finding("乙", 1));
+  assign_bookmark_names(second_findings);
   const auto second = generate_marked_copy(*first.path, again.path(), second_findings);
   ASSERT_TRUE(second);
-  docx::Document doc(*second);
+  docx::Document doc(second->path);
   // The first 2001 names are placed anew; the old _TRV_2002 … _TRV_3000 stay as they were.
   EXPECT_EQ(doc.paragraphs()[0].children("bookmarkStart").size(), 3000u - 1);
   EXPECT_EQ(doc.paragraphs()[1].children("bookmarkStart").size(), 1u);
   EXPECT_EQ(doc.paragraphs()[1].child("bookmarkStart").attr("name"), "_TRV_2001");
-  expect_bookmarks_paired(*second);
+  expect_bookmarks_paired(second->path);
 }
 
 TEST(GenerateMarkedCopy, MoreFindingsThanBookmarkIdsAllGetTheirMarkAndAnIdOfTheirOwn) {
@@ -615,23 +619,22 @@ TEST(GenerateMarkedCopy, MarkingTheCheckedViewGivesTheSameCopy) {
                                       {"word/header1.xml", header_part("hdr", p(r("页眉")))},
                                       {"word/footer1.xml", header_part("ftr", p(r("页脚")))}});
   const std::string bytes = read_file(source);
-  const std::vector<Violation> findings{finding("乙", 0), finding("", 1, false, "", 15), finding("页眉", -1)};
+  std::vector<Violation> findings{finding("乙", 0), finding("", 1, false, "", 15), finding("页眉", -1)};
+  assign_bookmark_names(findings);
   fs::create_directories(dir / "read");
   fs::create_directories(dir / "view");
-  std::vector<Violation> by_path = findings, by_view = findings;
-  const auto read = generate_marked_copy(source, dir / "read", by_path);
+  const auto read = generate_marked_copy(source, dir / "read", findings);
   docx::Document checked(source);
-  const auto view = generate_marked_copy(checked, dir / "view", by_view);
+  const auto view = generate_marked_copy(checked, dir / "view", findings);
   ASSERT_TRUE(read && view);
-  EXPECT_EQ(view->filename().u8string(), "a_标记版.docx");
+  EXPECT_EQ(view->path.filename().u8string(), "a_标记版.docx");
   for (const char* part : {"word/document.xml", "word/header1.xml", "word/footer1.xml", "[Content_Types].xml"})
-    EXPECT_EQ(read_zip_entry(*view, part), read_zip_entry(*read, part)) << part;
+    EXPECT_EQ(read_zip_entry(view->path, part), read_zip_entry(read->path, part)) << part;
   EXPECT_EQ(read_file(source), bytes);
-  std::vector<Violation> stopped = findings;
   docx::Document again(source);
-  const std::string marked = read_file(*view);
-  EXPECT_FALSE(generate_marked_copy(again, dir / "view", stopped, [] { return true; }));
-  EXPECT_EQ(read_file(*view), marked) << "a stop leaves the earlier copy alone";
+  const std::string marked = read_file(view->path);
+  EXPECT_FALSE(generate_marked_copy(again, dir / "view", findings, [] { return true; }));
+  EXPECT_EQ(read_file(view->path), marked) << "a stop leaves the earlier copy alone";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "view"), fs::directory_iterator()), 1);
 }
 
@@ -675,11 +678,10 @@ TEST(GenerateMarkedCopy, AStopLeavesNothingInTheFolder) {
   fs::create_directories(dir / "out");
   for (int stop_after : {0, 1}) {
     std::vector<Violation> findings{finding("甲", 0), finding("乙", 0)};
+    assign_bookmark_names(findings);
     int asked = 0;
     EXPECT_FALSE(generate_marked_copy(source, dir / "out", findings, [&] { return asked++ >= stop_after; }));
     EXPECT_TRUE(fs::is_empty(dir / "out")) << "stop after " << stop_after;
-    EXPECT_EQ(findings[0].bookmark_name, stop_after == 0 ? "" : "_TRV_001");
-    EXPECT_EQ(findings[1].bookmark_name, "");
   }
 }
 
@@ -720,10 +722,11 @@ TEST(GenerateMarkedCopy, AnEarlierCopyOfTheSameNameIsKept) {
   std::vector<fs::path> made;
   for (int i = 0; i < 2; ++i) {
     std::vector<Violation> findings{finding("乙", 0)};
+    assign_bookmark_names(findings);
     auto copy = generate_marked_copy(source, dir / "out", findings, {}, "20261216_093005");
     ASSERT_TRUE(copy);
-    made.push_back(*copy);
-    EXPECT_EQ(describe(docx::Document(*copy).paragraphs()[0]), "{_TRV_001|甲|[乙]|}|");
+    made.push_back(copy->path);
+    EXPECT_EQ(describe(docx::Document(copy->path).paragraphs()[0]), "{_TRV_001|甲|[乙]|}|");
   }
   EXPECT_EQ(read_file(dir / "out" / "a_标记版_20261216_093005.docx"), "old");
   EXPECT_EQ(made[0].filename().u8string(), "a_标记版_20261216_093005(2).docx");

@@ -179,7 +179,9 @@ TEST(MarkedCopyClients, EveryKindOfMarkOpensInLibreOfficeAndPythonDocx) {
         {{"word/_rels/document.xml.rels", kRels},
          {"word/header1.xml", part("hdr", p(r("页眉：丙公司")))},
          {"word/footer1.xml", part("ftr", p(r("第1页 丁公司")))}});
-    auto copy = generate_marked_copy(source, folder / "检查报告", s.findings);
+    assign_bookmark_names(s.findings);
+    std::optional<fs::path> copy;
+    if (auto marked = generate_marked_copy(source, folder / "检查报告", s.findings)) copy = marked->path;
     ASSERT_TRUE(copy) << s.name;
     expect_bookmarks_paired(*copy);
     copies.push_back(*copy);
@@ -209,7 +211,9 @@ TEST(MarkedCopyClients, StrictDocumentCopyIsTransitionalAndOpens) {
        {"word/header1.xml", part("hdr", p(r("页眉：丙公司")))},
        {"word/footer1.xml", part("ftr", p(r("第1页 丁公司")))}});
   auto findings = std::vector<Violation>{finding("丙丁", 0), finding("", 1, false, "", 14), finding("丙公司", -1)};
-  const auto copy = generate_marked_copy(source, dir / "out", findings);
+  assign_bookmark_names(findings);
+  std::optional<fs::path> copy;
+  if (auto marked = generate_marked_copy(source, dir / "out", findings)) copy = marked->path;
   ASSERT_TRUE(copy);
   expect_bookmarks_paired(*copy);
 
@@ -291,15 +295,20 @@ TEST(MarkedCopyClients, CorpusCopiesKeepTheirTextPairTheirBookmarksAndOpen) {
     std::vector<Violation> findings = findings_for(*original);
     const fs::path folder = dir / std::to_string(copies.size());
     fs::create_directories(folder);
+    assign_bookmark_names(findings);
     std::optional<fs::path> copy;
+    std::vector<std::string> unplaced;
     try {
-      copy = generate_marked_copy(source, folder, findings);
+      if (auto marked = generate_marked_copy(source, folder, findings)) {
+        copy = marked->path;
+        unplaced = marked->unplaced;
+      }
     } catch (const Error& e) {
       ADD_FAILURE() << source << ": " << e.what();
       continue;
     }
     ASSERT_TRUE(copy) << source;
-    for (const auto& v : findings) ASSERT_FALSE(v.bookmark_name.empty()) << source;
+    ASSERT_EQ(unplaced, std::vector<std::string>{}) << source;
     expect_bookmarks_paired(*copy, "_TRV_");
 
     // Marks change formatting only: every body paragraph keeps its text, and one without runs
@@ -358,7 +367,9 @@ TEST(MarkedCopyClients, AuditMarksAndTheCleanCopyOpenInLibreOfficeAndPythonDocx)
   AuditResult audit = run_anonymity_audit(doc, options);
   // Marks in a header's text box, a footnote, a comment and deleted text, beside a check's own.
   std::vector<Violation> findings = {finding("投标文件正文", 0)};
-  const auto marked = generate_marked_copy(doc, dir / "out", findings, {}, {}, &audit.findings);
+  assign_bookmark_names(findings, &audit.findings);
+  std::optional<fs::path> marked;
+  if (auto copy = generate_marked_copy(doc, dir / "out", findings, {}, {}, &audit.findings)) marked = copy->path;
   ASSERT_TRUE(marked);
   EXPECT_GE(std::count_if(audit.findings.begin(), audit.findings.end(),
                           [](const AuditFinding& f) { return !f.bookmark_name.empty(); }),

@@ -45,7 +45,9 @@ TEST(ReportInChromium, LinksOpenTheMarkedCopyAndEachButtonCopiesItsRowsBookmark)
   result.violations = {finding(15, "", 0, false), finding(1, "甲公司", 1, true), finding(1, "乙公司", 1, true)};
   const fs::path folder = dir / "检查报告";
   fs::create_directories(folder);
-  const auto marked = generate_marked_copy(source, folder, result.violations);
+  assign_bookmark_names(result.violations);
+  std::optional<fs::path> marked;
+  if (auto copy = generate_marked_copy(source, folder, result.violations)) marked = copy->path;
   ASSERT_TRUE(marked);
   const fs::path report = generate_report(result, folder, source, marked, std::set<int>{1, 15});
 
