@@ -61,17 +61,18 @@ struct CheckConfig {
   bool operator==(const CheckConfig& o) const;
 };
 
-// One finding.
+// One finding. Tens of thousands of them can come from one large document: the check's name is
+// the catalogue's own text, not a copy.
 struct Violation {
   int check_id = 0;
-  Text check_name;
   int page_number = 0;          // from 1; 0 means not located
+  int paragraph_index = -1;     // index in the body paragraph list; -1 when none
+  bool is_text_violation = false;
+  TextView check_name;          // check_name(check_id): the catalogue's text, valid for the whole run
   Text content;                 // the excerpt shown in the report
   Text description;
-  bool is_text_violation = false;
-  std::string bookmark_name;    // its bookmark in the marked copy; empty when it has none
-  int paragraph_index = -1;     // index in the body paragraph list; -1 when none
   Text keyword;                 // the exact offending text; empty for format findings
+  std::string bookmark_name;    // its bookmark in the marked copy; empty when it has none
 };
 
 // The result for one document.

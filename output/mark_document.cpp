@@ -275,6 +275,7 @@ std::string BookmarkIds::id_for(const std::string& name) {
 
 MarkParagraphs::MarkParagraphs(std::vector<Element> paragraphs)
     : paragraphs_(std::move(paragraphs)),
+      own_text_(paragraphs_.size(), false),
       texts_(paragraphs_.size()),
       signatures_(paragraphs_.size()),
       text_known_(paragraphs_.size(), false) {}
@@ -312,15 +313,18 @@ std::vector<Element> list_paragraphs(const docx::Document& doc) {
 }
 }  // namespace
 
-MarkParagraphs::MarkParagraphs(const docx::Document& doc) : MarkParagraphs(list_paragraphs(doc)) {}
+MarkParagraphs::MarkParagraphs(const docx::Document& doc) : MarkParagraphs(list_paragraphs(doc)) {
+  shared_texts_ = &doc.paragraph_texts();
+}
 
 const Text& MarkParagraphs::text(std::size_t i) {
+  const bool shared = shared_texts_ && i < shared_texts_->size() && !own_text_[i];
   if (!text_known_[i]) {
-    texts_[i] = docx::paragraph_text(paragraphs_[i]);
-    signatures_[i] = signature_of(texts_[i]);
+    if (!shared) texts_[i] = docx::paragraph_text(paragraphs_[i]);
+    signatures_[i] = signature_of(shared ? (*shared_texts_)[i] : texts_[i]);
     text_known_[i] = true;
   }
-  return texts_[i];
+  return shared ? (*shared_texts_)[i] : texts_[i];
 }
 
 bool MarkParagraphs::may_contain(std::size_t i, const Signature& wanted) const {
@@ -373,6 +377,7 @@ void MarkParagraphs::text_changed(Element paragraph) {
   for (auto it = from; it != to; ++it) {
     const std::size_t i = it->second;
     text_known_[i] = false;
+    own_text_[i] = true;
     grown_.push_back(i);
     if (first_with_text_ && (!*first_with_text_ || i < **first_with_text_) && !text(i).empty())
       first_with_text_ = std::optional<std::size_t>(i);

@@ -114,7 +114,8 @@ class BookmarkIds {
 // its characters and character pairs that lets a search pass over most paragraphs unread.
 class MarkParagraphs {
  public:
-  // Throws trv::Error when a default header or footer part is not well-formed.
+  // Throws trv::Error when a default header or footer part is not well-formed. The body's
+  // texts are the document's own (paragraph_texts()): its tree must not have changed since.
   explicit MarkParagraphs(const docx::Document& doc);
   explicit MarkParagraphs(std::vector<docx::Element> paragraphs);
 
@@ -137,6 +138,9 @@ class MarkParagraphs {
   static Signature signature_of(TextView text);
 
   std::vector<docx::Element> paragraphs_;
+  // Texts of the first paragraphs as the document holds them; a text that changed is read anew.
+  const std::vector<Text>* shared_texts_ = nullptr;
+  std::vector<bool> own_text_;
   std::vector<Text> texts_;
   std::vector<Signature> signatures_;
   std::vector<bool> text_known_;
