@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "app/core/pipeline.h"
+#include "tests/output/marked_copy_checks.h"
 #include "tests/support/docx_builder.h"
 
 namespace trv {
@@ -50,6 +52,13 @@ TEST(PipelineMarkedCopy, WrittenIntoTheReportFolderAndLinkedFromTheReport) {
   const std::string html = read_file(*outcome.report);
   EXPECT_NE(html.find("技术标_标记版_" + stamp + ".docx\">打开标记版</a>"), std::string::npos);
   EXPECT_NE(html.find("data-bookmark=\"_TRV_002\">复制书签</button>"), std::string::npos);
+  // The report offers exactly the bookmarks the copy holds.
+  std::set<std::string> offered;
+  const std::regex button("data-bookmark=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), button); it != std::sregex_iterator(); ++it)
+    offered.insert((*it)[1]);
+  const auto placed = bookmark_names(*outcome.marked_copy);
+  EXPECT_EQ(offered, std::set<std::string>(placed.begin(), placed.end()));
 }
 
 TEST(PipelineMarkedCopy, NoCopyWhenSwitchedOffOrWithoutFindings) {
