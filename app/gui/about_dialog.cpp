@@ -29,7 +29,7 @@ void add_text_tab(Interp& interp, const std::string& notebook, const std::string
 
 }  // namespace
 
-void CheckerApp::_show_about_dialog() {
+void CheckerApp::show_about_dialog() {
   const std::string about = ".about";
   interp.try_call({"destroy", about});
   interp.call({"toplevel", about, "-background", "#EBF3FB"});

@@ -6,8 +6,8 @@
 
 namespace trv::gui {
 
-void CheckerApp::_build_audit_row(const std::string& column, int row) {
-  const std::string update = _command("update_audit_state", [this] { _update_audit_state(); });
+void CheckerApp::build_audit_row(const std::string& column, int row) {
+  const std::string update = command("update_audit_state", [this] { update_audit_state(); });
   anonymity_audit_check = column + ".audit_check";
   const std::string container = column + ".audit";
   interp.call({"ttk::checkbutton", anonymity_audit_check, "-variable", var_anonymity_audit.name(), "-style",
@@ -17,7 +17,7 @@ void CheckerApp::_build_audit_row(const std::string& column, int row) {
   interp.call({"frame", container, "-background", COLOR_CARD});
   interp.call({"grid", container, "-row", TclObj::from_int(row), "-column", "1", "-columnspan", "2", "-sticky", "w",
                "-pady", "2"});
-  _row_label(container + ".name", "匿名性检查", FONT_9_BOLD);
+  row_label(container + ".name", "匿名性检查", FONT_9_BOLD);
   interp.call({"label", container + ".description", "-text",
                "页眉页脚、批注、修订、文档属性、隐藏文字、图片信息等处的投标人身份", "-foreground", COLOR_HINT,
                "-background", COLOR_CARD, "-font", FONT_9, "-wraplength", "260", "-justify", "left"});
@@ -27,10 +27,10 @@ void CheckerApp::_build_audit_row(const std::string& column, int row) {
   interp.call({"grid", container + ".name", "-row", "0", "-column", "0", "-sticky", "w", "-padx", "4"});
   interp.call({"grid", container + ".description", "-row", "0", "-column", "1", "-sticky", "w", "-padx", "4"});
   interp.call({"grid", clean_copy_check, "-row", "1", "-column", "0", "-columnspan", "2", "-sticky", "w", "-padx", "4"});
-  _update_audit_state();
+  update_audit_state();
 }
 
-void CheckerApp::_update_audit_state() {
+void CheckerApp::update_audit_state() {
   if (clean_copy_check.empty()) return;
   interp.call({clean_copy_check, "state", var_anonymity_audit.get() ? "!disabled" : "disabled"});
 }

@@ -32,9 +32,9 @@ const FixedRow kFixedRows[] = {
 
 }  // namespace
 
-void CheckerApp::_build_check_items() {
+void CheckerApp::build_check_items() {
   const std::string& panel = check_panel;
-  const std::string update = _command("update_check_states", [this] { _update_check_states(); });
+  const std::string update = command("update_check_states", [this] { update_check_states(); });
 
   // Row 0: check 1 with the sensitive-word field across both columns.
   const std::string first = panel + ".r1";
@@ -43,14 +43,14 @@ void CheckerApp::_build_check_items() {
                TclObj::list({"0", "8"})});
   interp.call({"ttk::checkbutton", first + ".check", "-variable", check_vars.at(1).name(), "-style",
                "Normal.TCheckbutton", "-command", update});
-  _row_label(first + ".label", "1. 敏感词检查", FONT_9_BOLD);
+  row_label(first + ".label", "1. 敏感词检查", FONT_9_BOLD);
   const std::string params = first + ".params";
   interp.call({"frame", params, "-background", COLOR_CARD});
   interp.call({"pack", first + ".check", "-side", "left"});
   interp.call({"pack", first + ".label", "-side", "left", "-padx", "4"});
   interp.call({"pack", params, "-side", "left", "-fill", "x", "-expand", "1", "-padx", "8"});
   param_widgets[1] = params;
-  _row_label(params + ".label", "敏感词（空格或分号分隔）：", FONT_9);
+  row_label(params + ".label", "敏感词（空格或分号分隔）：", FONT_9);
   interp.call({"pack", params + ".label", "-side", "left", "-anchor", "n"});
   sensitive_text = params + ".words";
   interp.call({"text", sensitive_text, "-height", "2", "-width", "50", "-font", FONT_9, "-foreground",
@@ -68,26 +68,26 @@ void CheckerApp::_build_check_items() {
   interp.call({"grid", right, "-row", "1", "-column", "1", "-sticky", "nw", "-padx", TclObj::list({"20", "0"})});
 
   const CheckRow kRows[] = {
-      {2, "版面检查", &CheckerApp::_build_paper_widgets},
-      {3, "纸张方向检查", &CheckerApp::_build_paper_orientation_widgets},
-      {4, "颜色检查", &CheckerApp::_build_color_widgets},
-      {5, "空白页检查", &CheckerApp::_build_blank_widgets},
-      {6, "中文标题/正文字体", &CheckerApp::_build_chinese_font_widgets},
-      {7, "英文及数字字体", &CheckerApp::_build_english_font_widgets},
-      {8, "字号检查", &CheckerApp::_build_font_size_widgets},
-      {9, "标点符号检查", &CheckerApp::_build_punctuation_widgets},
-      {10, "图表位置检查", &CheckerApp::_build_chart_widgets},
-      {11, "页边距检查(cm)", &CheckerApp::_build_margin_widgets},
-      {12, "行距检查", &CheckerApp::_build_line_spacing_widgets},
+      {2, "版面检查", &CheckerApp::build_paper_widgets},
+      {3, "纸张方向检查", &CheckerApp::build_paper_orientation_widgets},
+      {4, "颜色检查", &CheckerApp::build_color_widgets},
+      {5, "空白页检查", &CheckerApp::build_blank_widgets},
+      {6, "中文标题/正文字体", &CheckerApp::build_chinese_font_widgets},
+      {7, "英文及数字字体", &CheckerApp::build_english_font_widgets},
+      {8, "字号检查", &CheckerApp::build_font_size_widgets},
+      {9, "标点符号检查", &CheckerApp::build_punctuation_widgets},
+      {10, "图表位置检查", &CheckerApp::build_chart_widgets},
+      {11, "页边距检查(cm)", &CheckerApp::build_margin_widgets},
+      {12, "行距检查", &CheckerApp::build_line_spacing_widgets},
   };
   int row = 0;
-  for (const auto& r : kRows) _add_check_row(left, row++, r.number, r.label, r.builder);
+  for (const auto& r : kRows) add_check_row(left, row++, r.number, r.label, r.builder);
   row = 0;
-  for (const auto& r : kFixedRows) _add_fixed_check_row(right, row++, r.number, r.name, r.description);
-  _build_audit_row(right, row);
+  for (const auto& r : kFixedRows) add_fixed_check_row(right, row++, r.number, r.name, r.description);
+  build_audit_row(right, row);
 }
 
-void CheckerApp::_add_check_row(const std::string& column, int row, int number, const std::string& label,
+void CheckerApp::add_check_row(const std::string& column, int row, int number, const std::string& label,
                                 Builder builder) {
   const std::string n = std::to_string(number);
   const std::string check = column + ".check" + n;
@@ -96,7 +96,7 @@ void CheckerApp::_add_check_row(const std::string& column, int row, int number, 
   interp.call({"ttk::checkbutton", check, "-variable", check_vars.at(number).name(), "-style",
                "Normal.TCheckbutton", "-command", "::trv::app::update_check_states"});
   interp.call({"grid", check, "-row", TclObj::from_int(row), "-column", "0", "-sticky", "w", "-pady", "4"});
-  _row_label(name, n + ". " + label, FONT_9_BOLD);
+  row_label(name, n + ". " + label, FONT_9_BOLD);
   interp.call({"grid", name, "-row", TclObj::from_int(row), "-column", "1", "-sticky", "w", "-padx", "4",
                "-pady", "4"});
   interp.call({"frame", params, "-background", COLOR_CARD});
@@ -106,7 +106,7 @@ void CheckerApp::_add_check_row(const std::string& column, int row, int number, 
   (this->*builder)(params);
 }
 
-void CheckerApp::_add_fixed_check_row(const std::string& column, int row, int number, const std::string& name,
+void CheckerApp::add_fixed_check_row(const std::string& column, int row, int number, const std::string& name,
                                       const std::string& description) {
   const std::string n = std::to_string(number);
   const std::string check = column + ".check" + n;
@@ -118,19 +118,19 @@ void CheckerApp::_add_fixed_check_row(const std::string& column, int row, int nu
   interp.call({"grid", container, "-row", TclObj::from_int(row), "-column", "1", "-columnspan", "2", "-sticky",
                "w", "-pady", "2"});
   param_widgets[number] = container;
-  _row_label(container + ".name", n + ". " + name, FONT_9_BOLD);
+  row_label(container + ".name", n + ". " + name, FONT_9_BOLD);
   interp.call({"label", container + ".description", "-text", description, "-foreground", COLOR_HINT,
                "-background", COLOR_CARD, "-font", FONT_9, "-wraplength", "260", "-justify", "left"});
   interp.call({"pack", container + ".name", "-side", "left", "-padx", "4", "-pady", "4"});
   interp.call({"pack", container + ".description", "-side", "left", "-padx", "4", "-pady", "4"});
 }
 
-void CheckerApp::_row_label(const std::string& path, const std::string& text, const char* font) {
+void CheckerApp::row_label(const std::string& path, const std::string& text, const char* font) {
   interp.call({"label", path, "-text", text, "-font", font, "-foreground", COLOR_TEXT, "-background",
                COLOR_CARD});
 }
 
-void CheckerApp::_radio(const std::string& path, const TkVar& var, const std::string& value,
+void CheckerApp::radio(const std::string& path, const TkVar& var, const std::string& value,
                         const std::string& command) {
   std::vector<TclObj> words{"ttk::radiobutton", path, "-text", value, "-value", value, "-variable", var.name(),
                             "-style", "Normal.TRadiobutton"};
@@ -142,67 +142,67 @@ void CheckerApp::_radio(const std::string& path, const TkVar& var, const std::st
   interp.call({"pack", path, "-side", "left", "-padx", "4"});
 }
 
-void CheckerApp::_combo(const std::string& path, const TkVar& var, const std::vector<std::string>& values,
+void CheckerApp::combo(const std::string& path, const TkVar& var, const std::vector<std::string>& values,
                         int width) {
   interp.call({"ttk::combobox", path, "-textvariable", var.name(), "-values", TclObj::list(values), "-width",
                TclObj::from_int(width), "-state", "readonly", "-style", "Normal.TCombobox"});
   interp.call({"pack", path, "-side", "left", "-padx", "4"});
 }
 
-void CheckerApp::_entry(const std::string& path, const TkVar& var, int width) {
+void CheckerApp::entry(const std::string& path, const TkVar& var, int width) {
   interp.call({"ttk::entry", path, "-textvariable", var.name(), "-width", TclObj::from_int(width), "-style",
                "Normal.TEntry"});
   add_right_click_menu(interp, path);
 }
 
-void CheckerApp::_build_paper_widgets(const std::string& params) {
-  const std::string toggle = _command("toggle_paper_other", [this] { _toggle_paper_other(); });
-  _radio(params + ".a4", var_paper, "A4", toggle);
-  _radio(params + ".other", var_paper, "允许其他", toggle);
+void CheckerApp::build_paper_widgets(const std::string& params) {
+  const std::string toggle = command("toggle_paper_other", [this] { toggle_paper_other(); });
+  radio(params + ".a4", var_paper, "A4", toggle);
+  radio(params + ".other", var_paper, "允许其他", toggle);
   paper_other_combo = params + ".size";
-  _combo(*paper_other_combo, var_paper_other, PAPER_SIZE_OPTIONS, 8);
-  _toggle_paper_other();
+  combo(*paper_other_combo, var_paper_other, PAPER_SIZE_OPTIONS, 8);
+  toggle_paper_other();
 }
 
-void CheckerApp::_build_paper_orientation_widgets(const std::string& params) {
-  _radio(params + ".portrait", var_paper_orientation, "仅允许竖向");
-  _radio(params + ".landscape", var_paper_orientation, "允许存在横向");
+void CheckerApp::build_paper_orientation_widgets(const std::string& params) {
+  radio(params + ".portrait", var_paper_orientation, "仅允许竖向");
+  radio(params + ".landscape", var_paper_orientation, "允许存在横向");
 }
 
-void CheckerApp::_build_color_widgets(const std::string& params) {
-  _radio(params + ".black", var_color, "黑色");
-  _radio(params + ".other", var_color, "允许其他颜色");
+void CheckerApp::build_color_widgets(const std::string& params) {
+  radio(params + ".black", var_color, "黑色");
+  radio(params + ".other", var_color, "允许其他颜色");
 }
 
-void CheckerApp::_build_blank_widgets(const std::string& params) {
-  _radio(params + ".no", var_blank, "不允许");
-  _radio(params + ".yes", var_blank, "允许");
+void CheckerApp::build_blank_widgets(const std::string& params) {
+  radio(params + ".no", var_blank, "不允许");
+  radio(params + ".yes", var_blank, "允许");
 }
 
-void CheckerApp::_build_chinese_font_widgets(const std::string& params) {
-  _combo(params + ".font", var_chinese_font, CHINESE_FONTS, 12);
+void CheckerApp::build_chinese_font_widgets(const std::string& params) {
+  combo(params + ".font", var_chinese_font, CHINESE_FONTS, 12);
 }
 
-void CheckerApp::_build_english_font_widgets(const std::string& params) {
-  _combo(params + ".font", var_english_font, ENGLISH_FONTS, 16);
+void CheckerApp::build_english_font_widgets(const std::string& params) {
+  combo(params + ".font", var_english_font, ENGLISH_FONTS, 16);
 }
 
-void CheckerApp::_build_font_size_widgets(const std::string& params) {
-  _row_label(params + ".label", "字号：", FONT_9);
+void CheckerApp::build_font_size_widgets(const std::string& params) {
+  row_label(params + ".label", "字号：", FONT_9);
   interp.call({"pack", params + ".label", "-side", "left"});
-  _combo(params + ".size", var_font_size, FONT_SIZE_OPTIONS, 12);
+  combo(params + ".size", var_font_size, FONT_SIZE_OPTIONS, 12);
 }
 
-void CheckerApp::_build_punctuation_widgets(const std::string& params) {
-  _radio(params + ".chinese", var_punctuation, "中文标点");
-  _radio(params + ".other", var_punctuation, "允许其他");
+void CheckerApp::build_punctuation_widgets(const std::string& params) {
+  radio(params + ".chinese", var_punctuation, "中文标点");
+  radio(params + ".other", var_punctuation, "允许其他");
 }
 
-void CheckerApp::_build_chart_widgets(const std::string& params) {
-  _row_label(params + ".start_label", "正文起始页", FONT_9);
-  _entry(params + ".start", var_chart_start, 5);
-  _row_label(params + ".end_label", "结束页", FONT_9);
-  _entry(params + ".end", var_chart_end, 5);
+void CheckerApp::build_chart_widgets(const std::string& params) {
+  row_label(params + ".start_label", "正文起始页", FONT_9);
+  entry(params + ".start", var_chart_start, 5);
+  row_label(params + ".end_label", "结束页", FONT_9);
+  entry(params + ".end", var_chart_end, 5);
   interp.call({"label", params + ".hint", "-text", "（留空检查全文）", "-foreground", COLOR_HINT, "-background",
                COLOR_CARD, "-font", FONT_9});
   interp.call({"pack", params + ".start_label", "-side", "left"});
@@ -212,7 +212,7 @@ void CheckerApp::_build_chart_widgets(const std::string& params) {
   interp.call({"pack", params + ".hint", "-side", "left", "-padx", "8"});
 }
 
-void CheckerApp::_build_margin_widgets(const std::string& params) {
+void CheckerApp::build_margin_widgets(const std::string& params) {
   struct Margin {
     const char* name;
     const char* label;
@@ -226,38 +226,38 @@ void CheckerApp::_build_margin_widgets(const std::string& params) {
   };
   for (const auto& m : kMargins) {
     const std::string label = params + "." + m.name + "_label";
-    const std::string entry = params + "." + m.name;
-    _row_label(label, m.label, FONT_9);
-    _entry(entry, *m.var, 5);
+    const std::string field = params + "." + m.name;
+    row_label(label, m.label, FONT_9);
+    entry(field, *m.var, 5);
     interp.call({"pack", label, "-side", "left"});
-    interp.call({"pack", entry, "-side", "left", "-padx", TclObj::list({"2", "8"})});
+    interp.call({"pack", field, "-side", "left", "-padx", TclObj::list({"2", "8"})});
   }
 }
 
-void CheckerApp::_build_line_spacing_widgets(const std::string& params) {
+void CheckerApp::build_line_spacing_widgets(const std::string& params) {
   const std::string combo = params + ".spacing";
   interp.call({"ttk::combobox", combo, "-textvariable", var_line_spacing.name(), "-values",
                TclObj::list(LINE_SPACING_OPTIONS), "-width", "10", "-state", "readonly", "-style",
                "Normal.TCombobox"});
   interp.call({"pack", combo, "-side", "left", "-padx", "4"});
   interp.call({"bind", combo, "<<ComboboxSelected>>",
-               _command("toggle_line_spacing_custom", [this] { _toggle_line_spacing_custom(); })});
+               command("toggle_line_spacing_custom", [this] { toggle_line_spacing_custom(); })});
 
   line_spacing_custom_frame = params + ".custom";
   interp.call({"frame", *line_spacing_custom_frame, "-background", COLOR_CARD});
   interp.call({"pack", *line_spacing_custom_frame, "-side", "left", "-padx", "4"});
-  _entry(*line_spacing_custom_frame + ".points", var_line_spacing_custom, 6);
-  _row_label(*line_spacing_custom_frame + ".unit", "磅", FONT_9);
-  _toggle_line_spacing_custom();
+  entry(*line_spacing_custom_frame + ".points", var_line_spacing_custom, 6);
+  row_label(*line_spacing_custom_frame + ".unit", "磅", FONT_9);
+  toggle_line_spacing_custom();
 }
 
-void CheckerApp::_toggle_paper_other() {
+void CheckerApp::toggle_paper_other() {
   if (!paper_other_combo) return;
   const bool other = var_paper.get() == "允许其他";
   interp.call({*paper_other_combo, "configure", "-state", other ? "readonly" : "disabled"});
 }
 
-void CheckerApp::_toggle_line_spacing_custom() {
+void CheckerApp::toggle_line_spacing_custom() {
   if (!line_spacing_custom_frame) return;
   const std::string entry = *line_spacing_custom_frame + ".points";
   const std::string unit = *line_spacing_custom_frame + ".unit";
@@ -269,18 +269,18 @@ void CheckerApp::_toggle_line_spacing_custom() {
   }
 }
 
-void CheckerApp::_set_all_checks(bool value) {
+void CheckerApp::set_all_checks(bool value) {
   for (const auto& [number, var] : check_vars) var.set(value);
-  _update_check_states();
+  update_check_states();
 }
 
-void CheckerApp::_update_check_states() {
+void CheckerApp::update_check_states() {
   for (const auto& [number, container] : param_widgets) {
-    _set_widget_state(container, check_vars.at(number).get());
+    set_widget_state(container, check_vars.at(number).get());
   }
 }
 
-void CheckerApp::_set_widget_state(const std::string& widget, bool enabled) {
+void CheckerApp::set_widget_state(const std::string& widget, bool enabled) {
   const std::string cls = interp.call({"winfo", "class", widget});
   if (cls == "TCombobox") {
     const bool readonly = enabled && !(paper_other_combo && widget == *paper_other_combo &&
@@ -294,7 +294,7 @@ void CheckerApp::_set_widget_state(const std::string& widget, bool enabled) {
     interp.try_call({widget, "configure", "-state", enabled ? "normal" : "disabled"});
   }
   for (const auto& child : interp.split_list(interp.call({"winfo", "children", widget}))) {
-    _set_widget_state(child, enabled);
+    set_widget_state(child, enabled);
   }
 }
 

@@ -102,39 +102,39 @@ class FlagGuard {
 
 }  // namespace
 
-void CheckerApp::_show_message(const char* icon, const std::string& title, const std::string& message) {
+void CheckerApp::show_message(const char* icon, const std::string& title, const std::string& message) {
   interp.call({"tk_messageBox", "-parent", root, "-icon", icon, "-type", "ok", "-title", title, "-message",
                message});
 }
 
-void CheckerApp::_start_check() {
+void CheckerApp::start_check() {
   // A finished worker whose closing dialog has not run yet still counts as the run.
   if (is_running || worker_.joinable() || starting_) return;
   FlagGuard starting(starting_);
   if (selected_files.empty()) {
-    _show_message("warning", "提示", "请先添加待检文件。");
+    show_message("warning", "提示", "请先添加待检文件。");
     return;
   }
   for (const auto& path : selected_files) {
-    if (_is_file_locked(path)) {
-      _show_message("warning", "提示", "文件「" + file_name(path) + "」正在被其他程序打开，请关闭后再开始检查。");
+    if (is_file_locked(path)) {
+      show_message("warning", "提示", "文件「" + file_name(path) + "」正在被其他程序打开，请关闭后再开始检查。");
       return;
     }
   }
   bool any_check = false;
   for (const auto& [number, var] : check_vars) any_check = any_check || var.get();
   if (!any_check) {
-    _show_message("warning", "提示", "请至少勾选一项检查。");
+    show_message("warning", "提示", "请至少勾选一项检查。");
     return;
   }
-  if (const auto refusal = _unreadable_value("开始检查")) {
-    _show_message("warning", "提示", *refusal);
+  if (const auto refusal = unreadable_value("开始检查")) {
+    show_message("warning", "提示", *refusal);
     return;
   }
   try {
-    parse_check_options(_collect_config());  // a label the checks do not know (from a loaded file)
+    parse_check_options(collect_config());  // a label the checks do not know (from a loaded file)
   } catch (const Error& e) {
-    _show_message("warning", "提示", e.what());
+    show_message("warning", "提示", e.what());
     return;
   }
 
@@ -160,14 +160,14 @@ void CheckerApp::_start_check() {
     }
     // Set before this wake-up is posted, so the waiting loop either sees it or is woken.
     events_->post([] {});
-    if (std::optional<RunOptions> run = options.get()) _run_check(std::move(files), std::move(*run));
+    if (std::optional<RunOptions> run = options.get()) run_check(std::move(files), std::move(*run));
     done.set_value();
   });
 
-  _force_estimate = false;
-  const auto count = _wait_for_count(paragraphs);
+  force_estimate_ = false;
+  const auto count = wait_for_count(paragraphs);
   if (!count) return;  // the window was closed meanwhile
-  if (*count > kLargeRunParagraphs) _force_estimate = _ask_page_mode(*count, files);
+  if (*count > kLargeRunParagraphs) force_estimate_ = ask_page_mode(*count, files);
   if (!Tk_MainWindow(interp.get())) return;
 
   if (var_gen_marked.get()) {
@@ -183,10 +183,10 @@ void CheckerApp::_start_check() {
 
   // Everything the worker needs, taken here: it reads no widget while it runs.
   RunOptions options;
-  options.config = _collect_config();
+  options.config = collect_config();
   options.output_dir = output_dir.get();
   options.marked_copy = var_gen_marked.get();
-  options.force_estimate = _force_estimate;
+  options.force_estimate = force_estimate_;
   options.office_suite = office::make_run_suite();
   options.clean_copy = options.config.anonymity_audit && var_clean_copy.get();
 
@@ -201,7 +201,7 @@ void CheckerApp::_start_check() {
   gate.open(std::move(options));
 }
 
-std::optional<long long> CheckerApp::_wait_for_count(std::future<long long>& paragraphs) {
+std::optional<long long> CheckerApp::wait_for_count(std::future<long long>& paragraphs) {
   while (paragraphs.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     if (!Tk_MainWindow(interp.get())) return std::nullopt;
     Tcl_DoOneEvent(TCL_ALL_EVENTS);
@@ -210,7 +210,7 @@ std::optional<long long> CheckerApp::_wait_for_count(std::future<long long>& par
   return paragraphs.get();
 }
 
-bool CheckerApp::_ask_page_mode(long long paragraphs, const std::vector<std::string>& files) {
+bool CheckerApp::ask_page_mode(long long paragraphs, const std::vector<std::string>& files) {
   const std::vector<PageModeChoice> page_modes = page_mode_choices(layout_suite, paragraphs);
   // With one way of finding the pages on this machine there is nothing to choose.
   if (page_modes.size() < 2) return page_modes.empty() || page_modes.front().fast;
@@ -258,40 +258,40 @@ bool CheckerApp::_ask_page_mode(long long paragraphs, const std::vector<std::str
   return interp.get_var("::trv::page_mode_fast").value_or("1") != "0";
 }
 
-void CheckerApp::_stop_check() {
+void CheckerApp::stop_check() {
   if (!is_running) return;
   should_stop = true;
   status_var.set("正在中止...");
 }
 
-void CheckerApp::_update_progress(int value) {
+void CheckerApp::update_progress(int value) {
   events_->post([this, value] {
     if (!Tk_MainWindow(interp.get())) return;
     interp.call({progress, "configure", "-value", TclObj::from_int(value)});
   });
 }
 
-void CheckerApp::_update_status(const std::string& text) {
+void CheckerApp::update_status(const std::string& text) {
   events_->post([this, text] {
     if (!Tk_MainWindow(interp.get())) return;
     const std::string value = interp.call({progress, "cget", "-value"});
     double pct = 0;
     std::from_chars(value.data(), value.data() + value.size(), pct);
     std::string elapsed;
-    if (_global_start_time) {
+    if (global_start_time_) {
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                            *_global_start_time);
+                                                                            *global_start_time_);
       elapsed = elapsed_suffix(seconds.count());
     }
     status_var.set(text + "（" + std::to_string(static_cast<int>(pct)) + "%）" + elapsed);
   });
 }
 
-void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) {
+void CheckerApp::run_check(std::vector<std::string> files, RunOptions options) {
   const auto start = std::chrono::steady_clock::now();
   events_->post([this, start] {
-    _first_report_dir.reset();
-    _global_start_time = start;
+    first_report_dir_.reset();
+    global_start_time_ = start;
   });
   RunSummary summary;
   std::optional<fs::path> first_report_dir;
@@ -299,24 +299,24 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
   try {
     for (int i = 0; i < n; ++i) {
       if (should_stop) {
-        _update_status("已中止，未生成检查结果");
+        update_status("已中止，未生成检查结果");
         break;
       }
       const fs::path file = fs::u8path(files[static_cast<std::size_t>(i)]);
       const std::string name = file.filename().u8string();
       DocumentHooks hooks;
       hooks.should_stop = [this] { return should_stop.load(); };
-      hooks.phase = [&](double step) { _update_progress(run_progress(i, step, n)); };
-      hooks.status = [&](const std::string& text) { _update_status(text); };
+      hooks.phase = [&](double step) { update_progress(run_progress(i, step, n)); };
+      hooks.status = [&](const std::string& text) { update_status(text); };
       hooks.locate_progress = [&](int done, int total, const std::string& message) {
         if (total <= 0) return;
-        _update_progress(location_progress(i, done, total, n));
-        _update_status(message + "：" + name + file_counter(i, n));
+        update_progress(location_progress(i, done, total, n));
+        update_status(message + "：" + name + file_counter(i, n));
       };
       hooks.check_progress = [&](int done, int total) {
         if (total <= 0) return;
-        _update_progress(character_progress(i, done, total, n));
-        _update_status("正在检查字符格式 " + std::to_string(done) + "/" + std::to_string(total) + "段：" + name +
+        update_progress(character_progress(i, done, total, n));
+        update_status("正在检查字符格式 " + std::to_string(done) + "/" + std::to_string(total) + "段：" + name +
                        file_counter(i, n));
       };
       const DocumentOutcome outcome = process_document(file, options, hooks, i, n);
@@ -334,8 +334,8 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
         summary.failures.emplace_back(name, (outcome.conversion_failed ? "转换失败：" : "") + outcome.error);
       }
       // A file abandoned after a stop says nothing: the next step says the run has stopped.
-      if (!outcome.stopped) _update_status(outcome.status_line);
-      _update_progress(run_progress(i, 1.0, n));
+      if (!outcome.stopped) update_status(outcome.status_line);
+      update_progress(run_progress(i, 1.0, n));
     }
   } catch (const std::exception& e) {
     // Only a failure outside the pipeline (out of memory) gets here; the run still closes.
@@ -350,13 +350,13 @@ void CheckerApp::_run_check(std::vector<std::string> files, RunOptions options) 
   events_->post([this, summary = std::move(summary), first_report_dir] {
     report_generated = summary.successes > 0;
     success_count = summary.successes;
-    _first_report_dir = first_report_dir;
+    first_report_dir_ = first_report_dir;
     last_run_ = summary;
-    _on_check_complete();
+    on_check_complete();
   });
 }
 
-void CheckerApp::_on_check_complete() {
+void CheckerApp::on_check_complete() {
   if (worker_.joinable()) worker_.join();  // it has posted this call as its last act
   if (!Tk_MainWindow(interp.get())) return;
   interp.call({start_btn, "configure", "-state", "normal", "-text", "开始检查"});
@@ -364,16 +364,16 @@ void CheckerApp::_on_check_complete() {
   interp.call({progress, "configure", "-value", "0"});
 
   if (should_stop) {
-    _show_message("info", "已中止", stopped_text(success_count));
+    show_message("info", "已中止", stopped_text(success_count));
     status_var.set("就绪");
     return;
   }
-  _show_message(last_run_.failures.empty() ? "info" : "warning", "检查完成", completion_text(last_run_));
-  if (_first_report_dir) _open_folder(*_first_report_dir);
+  show_message(last_run_.failures.empty() ? "info" : "warning", "检查完成", completion_text(last_run_));
+  if (first_report_dir_) open_folder(*first_report_dir_);
   status_var.set("检查完成");
 }
 
-void CheckerApp::_open_folder(const fs::path& path) {
+void CheckerApp::open_folder(const fs::path& path) {
   std::error_code ec;
   if (path.empty() || !fs::is_directory(path, ec)) return;
   // An absolute path never reads as an option of the launcher.
@@ -381,7 +381,7 @@ void CheckerApp::_open_folder(const fs::path& path) {
   open_in_file_manager(ec ? path : absolute);
 }
 
-bool CheckerApp::_end_run_for_exit(std::chrono::milliseconds grace) {
+bool CheckerApp::end_run_for_exit(std::chrono::milliseconds grace) {
   if (!worker_.joinable()) return true;
   should_stop = true;
   if (worker_done_.valid() && worker_done_.wait_for(grace) != std::future_status::ready) {

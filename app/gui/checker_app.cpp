@@ -24,7 +24,7 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   interp.call({"wm", "geometry", root, std::to_string(size.width) + "x" + std::to_string(size.height)});
   interp.call({"wm", "minsize", root, TclObj::from_int(size.min_width), TclObj::from_int(size.min_height)});
   interp.call({root, "configure", "-background", COLOR_BG});
-  _set_window_icon();
+  set_window_icon();
 
   setup_fonts(interp);
   use_chinese_messages(interp);
@@ -58,16 +58,16 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   status_var = TkVar(interp, "::trv::status_var", "就绪");
 
   layout_suite = office::layout_suite();
-  _load_bulb_icon();
-  _build_ui();
+  load_bulb_icon();
+  build_ui();
   events_ = std::make_unique<MainThreadQueue>();
-  set_button_command(start_btn, [this] { _start_check(); });
-  set_button_command(stop_btn, [this] { _stop_check(); });
-  set_button_command(save_config_btn, [this] { _save_current_config(); });
-  set_button_command(load_config_btn, [this] { _load_default_config(); });
+  set_button_command(start_btn, [this] { start_check(); });
+  set_button_command(stop_btn, [this] { stop_check(); });
+  set_button_command(save_config_btn, [this] { save_current_config(); });
+  set_button_command(load_config_btn, [this] { load_default_config(); });
   // The saved settings (or the defaults) are what the user sees first.
-  _load_default_config();
-  _update_check_states();
+  load_default_config();
+  update_check_states();
   interp.call({"wm", "deiconify", root});
 }
 
@@ -81,7 +81,7 @@ CheckerApp::~CheckerApp() {
   for (const auto& name : commands_) interp.delete_command(name);
 }
 
-std::string CheckerApp::_command(const std::string& name, std::function<void()> fn) {
+std::string CheckerApp::command(const std::string& name, std::function<void()> fn) {
   const std::string full = "::trv::app::" + name;
   interp.create_command(full, [fn = std::move(fn)](const CommandArgs&) {
     fn();
@@ -93,24 +93,24 @@ std::string CheckerApp::_command(const std::string& name, std::function<void()> 
 
 void CheckerApp::set_button_command(const std::string& widget, std::function<void()> handler) {
   const std::string name = "button" + std::to_string(commands_.size());
-  interp.call({widget, "configure", "-command", _command(name, std::move(handler))});
+  interp.call({widget, "configure", "-command", command(name, std::move(handler))});
 }
 
-void CheckerApp::_set_window_icon() { set_window_icon(interp, root, setup.resource_dir); }
+void CheckerApp::set_window_icon() { gui::set_window_icon(interp, root, setup.resource_dir); }
 
-void CheckerApp::_load_bulb_icon() {
+void CheckerApp::load_bulb_icon() {
   if (setup.resource_dir.empty()) return;
   bulb_icon = load_png(interp, setup.resource_dir / "bulb_icon.png", "::trv::bulb_icon");
 }
 
-void CheckerApp::_build_ui() {
+void CheckerApp::build_ui() {
   const std::string main = ".main";
   interp.call({"frame", main, "-background", COLOR_BG, "-padx", "12", "-pady", "10"});
   interp.call({"pack", main, "-fill", "both", "-expand", "1"});
-  _build_files_section(main);
-  _build_checks_section(main);
-  _build_output_section(main);
-  _build_bottom_bar(main);
+  build_files_section(main);
+  build_checks_section(main);
+  build_output_section(main);
+  build_bottom_bar(main);
 
   const std::string status = main + ".status";
   interp.call({"label", status, "-textvariable", status_var.name(), "-anchor", "w", "-font", FONT_9,
@@ -118,7 +118,7 @@ void CheckerApp::_build_ui() {
   interp.call({"pack", status, "-fill", "x", "-pady", TclObj::list({"4", "0"})});
 }
 
-void CheckerApp::_build_files_section(const std::string& main) {
+void CheckerApp::build_files_section(const std::string& main) {
   const std::string section = main + ".files";
   interp.call({"ttk::labelframe", section, "-style", "Card.TLabelframe", "-text", " 1. 待检文件（支持多选） ",
                "-padding", "10"});
@@ -147,19 +147,19 @@ void CheckerApp::_build_files_section(const std::string& main) {
     void (CheckerApp::*handler)();
   };
   const Button kButtons[] = {
-      {"add", "添加文件", &CheckerApp::_add_files},
-      {"remove", "移除选中", &CheckerApp::_remove_files},
-      {"clear", "清空列表", &CheckerApp::_clear_files},
+      {"add", "添加文件", &CheckerApp::add_files},
+      {"remove", "移除选中", &CheckerApp::remove_files},
+      {"clear", "清空列表", &CheckerApp::clear_files},
   };
   for (const auto& b : kButtons) {
     const std::string path = buttons + "." + b.name;
     interp.call({"ttk::button", path, "-text", b.text, "-style", "Secondary.TButton", "-width", "10",
-                 "-command", _command(std::string("files_") + b.name, [this, h = b.handler] { (this->*h)(); })});
+                 "-command", command(std::string("files_") + b.name, [this, h = b.handler] { (this->*h)(); })});
     interp.call({"pack", path, "-pady", "1"});
   }
 
   if (!setup.drag_and_drop) return;
-  _register_drop_targets({file_listbox, row, section});
+  register_drop_targets({file_listbox, row, section});
   register_file_drop_area(interp, main, section, "::trv::app::drop_files");
   const std::string hint = section + ".hint";
   interp.call({"frame", hint, "-background", COLOR_CARD});
@@ -173,16 +173,16 @@ void CheckerApp::_build_files_section(const std::string& main) {
   interp.call({"pack", hint + ".text", "-side", "left"});
 }
 
-void CheckerApp::_register_drop_targets(const std::vector<std::string>& widgets) {
+void CheckerApp::register_drop_targets(const std::vector<std::string>& widgets) {
   const std::string command = "::trv::app::drop_files";
   interp.create_command(command, [this](const CommandArgs& args) {
-    return _on_drop_files(args.empty() ? std::string() : args[0]);
+    return on_drop_files(args.empty() ? std::string() : args[0]);
   });
   commands_.push_back(command);
   for (const auto& widget : widgets) register_file_drop_target(interp, widget, command);
 }
 
-void CheckerApp::_build_checks_section(const std::string& main) {
+void CheckerApp::build_checks_section(const std::string& main) {
   const std::string section = main + ".checks";
   interp.call({"ttk::labelframe", section, "-style", "Card.TLabelframe", "-text",
                " 2. 检查内容指标设置（勾选启用，取消勾选则跳过该项） ", "-padding", "10"});
@@ -192,9 +192,9 @@ void CheckerApp::_build_checks_section(const std::string& main) {
   interp.call({"frame", top, "-background", COLOR_CARD});
   interp.call({"pack", top, "-fill", "x", "-pady", TclObj::list({"0", "8"})});
   interp.call({"ttk::button", top + ".all", "-text", "全选", "-style", "Secondary.TButton", "-command",
-               _command("select_all", [this] { _set_all_checks(true); })});
+               command("select_all", [this] { set_all_checks(true); })});
   interp.call({"ttk::button", top + ".none", "-text", "全不选", "-style", "Secondary.TButton", "-command",
-               _command("select_none", [this] { _set_all_checks(false); })});
+               command("select_none", [this] { set_all_checks(false); })});
   interp.call({"label", top + ".count", "-text", "（共" + std::to_string(kCheckCount) + "项检查）",
                "-foreground", COLOR_HINT, "-background", COLOR_CARD, "-font", FONT_9});
   interp.call({"pack", top + ".all", "-side", "left"});
@@ -204,11 +204,11 @@ void CheckerApp::_build_checks_section(const std::string& main) {
   check_panel = make_scrolled_panel(interp, section, COLOR_CARD);
   interp.call({"grid", "columnconfigure", check_panel, "0", "-weight", "1", "-uniform", "columns"});
   interp.call({"grid", "columnconfigure", check_panel, "1", "-weight", "1", "-uniform", "columns"});
-  _build_check_items();
+  build_check_items();
   scroll_with_wheel(interp, check_panel);
 }
 
-void CheckerApp::_build_output_section(const std::string& main) {
+void CheckerApp::build_output_section(const std::string& main) {
   const std::string section = main + ".output";
   interp.call({"ttk::labelframe", section, "-style", "Card.TLabelframe", "-text", " 3. 检查结果输出位置 ",
                "-padding", "10"});
@@ -230,7 +230,7 @@ void CheckerApp::_build_output_section(const std::string& main) {
   interp.call({"entry", output_dir_entry, "-textvariable", output_dir.name(), "-background", "white",
                "-font", FONT_9, "-relief", "solid", "-borderwidth", "1"});
   interp.call({"ttk::button", row + ".browse", "-text", "浏览...", "-style", "Secondary.TButton", "-width", "8",
-               "-command", _command("choose_output_dir", [this] { _choose_output_dir(); })});
+               "-command", command("choose_output_dir", [this] { choose_output_dir(); })});
   interp.call({"ttk::checkbutton", row + ".marked", "-text", "生成标记版", "-style", "Blue.TCheckbutton",
                "-variable", var_gen_marked.name()});
   interp.call({"pack", row + ".label", "-side", "left"});
@@ -241,7 +241,7 @@ void CheckerApp::_build_output_section(const std::string& main) {
   add_right_click_menu(interp, output_dir_entry);
 }
 
-void CheckerApp::_build_bottom_bar(const std::string& main) {
+void CheckerApp::build_bottom_bar(const std::string& main) {
   const std::string bar = main + ".bottom";
   interp.call({"frame", bar, "-background", COLOR_BG});
   interp.call({"pack", bar, "-fill", "x", "-pady", TclObj::list({"4", "0"})});
@@ -256,7 +256,7 @@ void CheckerApp::_build_bottom_bar(const std::string& main) {
   interp.call({"ttk::button", save_config_btn, "-text", "保存当前配置", "-style", "Secondary.TButton"});
   interp.call({"ttk::button", load_config_btn, "-text", "加载默认配置", "-style", "Secondary.TButton"});
   interp.call({"ttk::button", about_btn, "-text", "关于", "-style", "Secondary.TButton", "-command",
-               _command("show_about", [this] { _show_about_dialog(); })});
+               command("show_about", [this] { show_about_dialog(); })});
   interp.call({"pack", save_config_btn, "-side", "left"});
   interp.call({"pack", load_config_btn, "-side", "left", "-padx", TclObj::list({"8", "0"})});
   interp.call({"pack", about_btn, "-side", "left", "-padx", TclObj::list({"8", "0"})});

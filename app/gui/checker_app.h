@@ -86,111 +86,111 @@ class CheckerApp {
   void set_button_command(const std::string& widget, std::function<void()> handler);
 
   // Check panel.
-  void _build_check_items();
-  void _toggle_paper_other();
-  void _toggle_line_spacing_custom();
-  void _set_all_checks(bool value);
-  void _update_check_states();
-  void _set_widget_state(const std::string& widget, bool enabled);
+  void build_check_items();
+  void toggle_paper_other();
+  void toggle_line_spacing_custom();
+  void set_all_checks(bool value);
+  void update_check_states();
+  void set_widget_state(const std::string& widget, bool enabled);
   // The anonymity audit's row below the fixed checks, and the clean-copy switch greyed with it.
-  void _build_audit_row(const std::string& column, int row);
-  void _update_audit_state();
+  void build_audit_row(const std::string& column, int row);
+  void update_audit_state();
 
   // File list and output folder.
-  void _add_files();
-  void _remove_files();
-  void _clear_files();
-  void _choose_output_dir();
+  void add_files();
+  void remove_files();
+  void clear_files();
+  void choose_output_dir();
   // Adds the dropped documents; returns the drop action reported back to the source.
-  std::string _on_drop_files(const std::string& data);
-  static std::vector<std::string> _parse_drop_files(std::string_view data);
+  std::string on_drop_files(const std::string& data);
+  static std::vector<std::string> parse_drop_files(std::string_view data);
   // True when the file cannot be opened for reading and writing (in use, missing, read-only).
   // `path` is UTF-8, as the list holds it.
-  static bool _is_file_locked(const std::string& path);
+  static bool is_file_locked(const std::string& path);
 
   // About window.
-  void _show_about_dialog();
+  void show_about_dialog();
 
   // Options mapping: widgets to a record and back, and the two configuration buttons.
-  CheckConfig _collect_config();
+  CheckConfig collect_config();
   // The refusal naming the first typed number of an enabled check that cannot be read (a
   // margin "abc3.0", line spacing points "磅"), ending "请改正后再{action}。"; std::nullopt
   // when every one can be read. Values applied from the settings file always can.
-  std::optional<std::string> _unreadable_value(const std::string& action);
-  void _apply_config(const CheckConfig& config);
-  void _save_current_config();
-  void _load_default_config();
+  std::optional<std::string> unreadable_value(const std::string& action);
+  void apply_config(const CheckConfig& config);
+  void save_current_config();
+  void load_default_config();
 
-  // Check run. The handlers run on the main thread; _update_progress and _update_status are
+  // Check run. The handlers run on the main thread; update_progress and update_status are
   // called by the worker and only post to the main thread's event loop.
-  void _start_check();
+  void start_check();
   // Runs the event loop until the worker has counted the paragraphs of the run; std::nullopt
   // when the window was closed meanwhile.
-  std::optional<long long> _wait_for_count(std::future<long long>& paragraphs);
+  std::optional<long long> wait_for_count(std::future<long long>& paragraphs);
   // The page-mode question for a run of `paragraphs` body paragraphs in `files`, offering the
   // modes of layout_suite (page_mode_choices); true for the fast mode. Asks nothing when this
   // machine has one mode only.
-  bool _ask_page_mode(long long paragraphs, const std::vector<std::string>& files);
+  bool ask_page_mode(long long paragraphs, const std::vector<std::string>& files);
   // The office suite that lays documents out on this machine, found at start-up.
   office::LayoutSuite layout_suite = office::LayoutSuite::none;
-  void _stop_check();
-  void _update_progress(int value);
-  void _update_status(const std::string& text);
-  void _on_check_complete();
+  void stop_check();
+  void update_progress(int value);
+  void update_status(const std::string& text);
+  void on_check_complete();
   // Shows a folder in the system's file manager; anything but an existing folder is ignored.
-  static void _open_folder(const std::filesystem::path& path);
+  static void open_folder(const std::filesystem::path& path);
   // For the program's end while a run is under way (the window is gone): asks the run to stop
   // and waits up to `grace` for its worker. False when the worker is still busy: the temporary
   // files of the run (a converted copy, a marked copy or report not yet under its own name)
   // are then removed, and the caller ends the process without waiting for the worker.
-  bool _end_run_for_exit(std::chrono::milliseconds grace);
+  bool end_run_for_exit(std::chrono::milliseconds grace);
 
-  bool _force_estimate = false;
+  bool force_estimate_ = false;
   bool report_generated = false;
   int success_count = 0;
-  std::optional<std::filesystem::path> _first_report_dir;
-  std::optional<std::chrono::steady_clock::time_point> _global_start_time;
+  std::optional<std::filesystem::path> first_report_dir_;
+  std::optional<std::chrono::steady_clock::time_point> global_start_time_;
 
  private:
-  void _run_check(std::vector<std::string> files, RunOptions options);
-  void _show_message(const char* icon, const std::string& title, const std::string& message);
+  void run_check(std::vector<std::string> files, RunOptions options);
+  void show_message(const char* icon, const std::string& title, const std::string& message);
 
-  void _build_ui();
-  void _build_files_section(const std::string& main);
-  void _build_checks_section(const std::string& main);
-  void _build_output_section(const std::string& main);
-  void _build_bottom_bar(const std::string& main);
-  void _set_window_icon();
-  void _load_bulb_icon();
-  void _register_drop_targets(const std::vector<std::string>& widgets);
+  void build_ui();
+  void build_files_section(const std::string& main);
+  void build_checks_section(const std::string& main);
+  void build_output_section(const std::string& main);
+  void build_bottom_bar(const std::string& main);
+  void set_window_icon();
+  void load_bulb_icon();
+  void register_drop_targets(const std::vector<std::string>& widgets);
 
   using Builder = void (CheckerApp::*)(const std::string& params);
-  void _add_check_row(const std::string& column, int row, int number, const std::string& label,
+  void add_check_row(const std::string& column, int row, int number, const std::string& label,
                       Builder builder);
-  void _add_fixed_check_row(const std::string& column, int row, int number, const std::string& name,
+  void add_fixed_check_row(const std::string& column, int row, int number, const std::string& name,
                             const std::string& description);
-  void _build_paper_widgets(const std::string& params);
-  void _build_paper_orientation_widgets(const std::string& params);
-  void _build_color_widgets(const std::string& params);
-  void _build_blank_widgets(const std::string& params);
-  void _build_chinese_font_widgets(const std::string& params);
-  void _build_english_font_widgets(const std::string& params);
-  void _build_font_size_widgets(const std::string& params);
-  void _build_punctuation_widgets(const std::string& params);
-  void _build_chart_widgets(const std::string& params);
-  void _build_margin_widgets(const std::string& params);
-  void _build_line_spacing_widgets(const std::string& params);
+  void build_paper_widgets(const std::string& params);
+  void build_paper_orientation_widgets(const std::string& params);
+  void build_color_widgets(const std::string& params);
+  void build_blank_widgets(const std::string& params);
+  void build_chinese_font_widgets(const std::string& params);
+  void build_english_font_widgets(const std::string& params);
+  void build_font_size_widgets(const std::string& params);
+  void build_punctuation_widgets(const std::string& params);
+  void build_chart_widgets(const std::string& params);
+  void build_margin_widgets(const std::string& params);
+  void build_line_spacing_widgets(const std::string& params);
 
   // Widget helpers: a label, a radio pair, a read-only drop-down list, an entry.
-  void _row_label(const std::string& path, const std::string& text, const char* font);
-  void _radio(const std::string& path, const TkVar& var, const std::string& value,
+  void row_label(const std::string& path, const std::string& text, const char* font);
+  void radio(const std::string& path, const TkVar& var, const std::string& value,
               const std::string& command = {});
-  void _combo(const std::string& path, const TkVar& var, const std::vector<std::string>& values,
+  void combo(const std::string& path, const TkVar& var, const std::vector<std::string>& values,
               int width);
-  void _entry(const std::string& path, const TkVar& var, int width);
+  void entry(const std::string& path, const TkVar& var, int width);
 
   // Registers a command "::trv::app::<name>" that calls `fn`; returns its full name.
-  std::string _command(const std::string& name, std::function<void()> fn);
+  std::string command(const std::string& name, std::function<void()> fn);
   std::vector<std::string> commands_;
 
   // The worker's updates, run on the main thread. Destroyed before the widgets they touch.

@@ -25,7 +25,7 @@ bool has_document_extension(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> CheckerApp::_parse_drop_files(std::string_view data) {
+std::vector<std::string> CheckerApp::parse_drop_files(std::string_view data) {
   // The separators and braces are ASCII, which never occurs inside a multi-byte UTF-8
   // sequence, so scanning bytes splits exactly as scanning characters would.
   std::vector<std::string> items;
@@ -50,9 +50,9 @@ std::vector<std::string> CheckerApp::_parse_drop_files(std::string_view data) {
   return items;
 }
 
-std::string CheckerApp::_on_drop_files(const std::string& data) {
+std::string CheckerApp::on_drop_files(const std::string& data) {
   int added = 0;
-  for (const auto& path : _parse_drop_files(data)) {
+  for (const auto& path : parse_drop_files(data)) {
     if (path.empty()) continue;
     if (std::find(selected_files.begin(), selected_files.end(), path) != selected_files.end()) continue;
     if (!has_document_extension(path)) continue;
@@ -64,7 +64,7 @@ std::string CheckerApp::_on_drop_files(const std::string& data) {
   return "copy";
 }
 
-void CheckerApp::_add_files() {
+void CheckerApp::add_files() {
   ChooserAnswer answer = choose_files_on_desktop(interp, file_chooser_of_session(interp), ".main");
   if (!answer.ran) {
     const TclObj filetypes = TclObj::list({
@@ -82,7 +82,7 @@ void CheckerApp::_add_files() {
   }
 }
 
-void CheckerApp::_remove_files() {
+void CheckerApp::remove_files() {
   std::vector<int> indices;
   for (const auto& index : interp.split_list(interp.call({file_listbox, "curselection"}))) {
     indices.push_back(std::stoi(index));
@@ -96,12 +96,12 @@ void CheckerApp::_remove_files() {
   }
 }
 
-void CheckerApp::_clear_files() {
+void CheckerApp::clear_files() {
   interp.call({file_listbox, "delete", "0", "end"});
   selected_files.clear();
 }
 
-void CheckerApp::_choose_output_dir() {
+void CheckerApp::choose_output_dir() {
   const ChooserAnswer answer =
       choose_folder_on_desktop(interp, file_chooser_of_session(interp), ".main", output_dir.get());
   std::string folder = answer.paths.empty() ? std::string() : answer.paths.front();
@@ -111,7 +111,7 @@ void CheckerApp::_choose_output_dir() {
   if (!folder.empty()) output_dir.set(folder);
 }
 
-bool CheckerApp::_is_file_locked(const std::string& path) {
+bool CheckerApp::is_file_locked(const std::string& path) {
   return !can_open_read_write(std::filesystem::u8path(path));
 }
 

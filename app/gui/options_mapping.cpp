@@ -7,7 +7,7 @@
 
 namespace trv::gui {
 
-CheckConfig CheckerApp::_collect_config() {
+CheckConfig CheckerApp::collect_config() {
   CheckConfig config;
   config.enabled_checks.clear();
   for (const auto& [number, var] : check_vars) {
@@ -33,7 +33,7 @@ CheckConfig CheckerApp::_collect_config() {
   return config;
 }
 
-std::optional<std::string> CheckerApp::_unreadable_value(const std::string& action) {
+std::optional<std::string> CheckerApp::unreadable_value(const std::string& action) {
   // Only the values of enabled checks matter; a switched-off row may hold anything.
   std::vector<TypedValue> values;
   auto enabled = [&](int number) { return check_vars.at(number).get(); };
@@ -52,7 +52,7 @@ std::optional<std::string> CheckerApp::_unreadable_value(const std::string& acti
   return unreadable_value_message(values, action);
 }
 
-void CheckerApp::_apply_config(const CheckConfig& config) {
+void CheckerApp::apply_config(const CheckConfig& config) {
   const std::set<int> enabled = renumber_older_checks(config.enabled_checks);
   for (const auto& [number, var] : check_vars) var.set(enabled.count(number) != 0);
 
@@ -88,29 +88,29 @@ void CheckerApp::_apply_config(const CheckConfig& config) {
   if (spacing.custom) var_line_spacing_custom.set(*spacing.custom);
   var_anonymity_audit.set(config.anonymity_audit);
 
-  _toggle_line_spacing_custom();
-  _toggle_paper_other();
-  _update_check_states();
-  _update_audit_state();
+  toggle_line_spacing_custom();
+  toggle_paper_other();
+  update_check_states();
+  update_audit_state();
 }
 
-void CheckerApp::_save_current_config() {
-  if (const auto refusal = _unreadable_value("保存")) {
-    _show_message("warning", "提示", *refusal);
+void CheckerApp::save_current_config() {
+  if (const auto refusal = unreadable_value("保存")) {
+    show_message("warning", "提示", *refusal);
     return;
   }
   try {
-    save_config(_collect_config());
+    save_config(collect_config());
   } catch (const std::exception& e) {
-    _show_message("error", "错误", std::string("保存配置失败：") + e.what());
+    show_message("error", "错误", std::string("保存配置失败：") + e.what());
     return;
   }
-  _show_message("info", "提示", "当前配置已保存为默认配置。");
+  show_message("info", "提示", "当前配置已保存为默认配置。");
 }
 
-void CheckerApp::_load_default_config() {
+void CheckerApp::load_default_config() {
   LoadedConfig loaded = load_config_keeping_broken();
-  _apply_config(loaded.config);
+  apply_config(loaded.config);
   if (!loaded.notice.empty()) status_var.set(loaded.notice);
 }
 

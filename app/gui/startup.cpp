@@ -36,7 +36,7 @@ int run(const StartupHooks& hooks) {
     interp.run_until([raw] { return Tk_MainWindow(raw) == nullptr; });
     // Closing the window ends the program, also during a run: a worker that does not reach a
     // stop point soon (busy in the office suite) is not waited for.
-    if (!app._end_run_for_exit(std::chrono::seconds(2))) {
+    if (!app.end_run_for_exit(std::chrono::seconds(2))) {
       std::cout.flush();
       std::cerr.flush();
       std::fflush(nullptr);

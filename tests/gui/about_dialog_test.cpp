@@ -40,7 +40,7 @@ TEST_F(About, OpensCentredOverTheMainWindowWithAGrabAndThreeTexts) {
 TEST_F(About, TheCloseBoxAlsoEndsTheGrab) {
   auto& a = make_app();
   update();
-  a._show_about_dialog();
+  a.show_about_dialog();
   update();
   EXPECT_EQ(eval("grab current"), ".about");
   eval("destroy .about");  // what the window manager's close does by default

@@ -145,7 +145,7 @@ TEST_F(Panel, CustomLineSpacingShowsOnlyForOtherPoints) {
   eval("event generate " + combo + " <<ComboboxSelected>>");
   EXPECT_EQ(eval("pack slaves " + frame), "");
   app->var_line_spacing.set("其他磅数");
-  app->_toggle_line_spacing_custom();
+  app->toggle_line_spacing_custom();
   EXPECT_EQ(eval(frame + ".points get"), "28");
 }
 

@@ -198,7 +198,7 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
   EXPECT_FALSE(app->is_running);
   EXPECT_TRUE(app->report_generated);
   EXPECT_EQ(app->success_count, 1);
-  EXPECT_TRUE(app->_global_start_time);
+  EXPECT_TRUE(app->global_start_time_);
 }
 
 TEST_F(Run, ThreeFilesCountTheirStepsIntoOneBarAndReportIntoTheOutputFolder) {
@@ -305,10 +305,10 @@ TEST_F(Run, ARunWithoutAnyReportSaysSoAndOpensNoFolder) {
 TEST_F(Run, OnlyAnExistingFolderIsShown) {
   const fs::path folder = *home / "报告 目录";
   fs::create_directories(folder);
-  gui::CheckerApp::_open_folder("");
-  gui::CheckerApp::_open_folder(*home / "不存在");
-  gui::CheckerApp::_open_folder(write_junk(*home / "a.docx", 10));
-  gui::CheckerApp::_open_folder(folder);
+  gui::CheckerApp::open_folder("");
+  gui::CheckerApp::open_folder(*home / "不存在");
+  gui::CheckerApp::open_folder(write_junk(*home / "a.docx", 10));
+  gui::CheckerApp::open_folder(folder);
   ASSERT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(launched(), folder.u8string() + "\n") << "one argument, the folder's path as it is";
@@ -340,7 +340,7 @@ TEST_F(Run, ASecondStartDuringARunDoesNothing) {
   add_files({write_large_docx(*home / "大.docx", 3000)});
   eval(app->start_btn + " invoke");
   ASSERT_TRUE(app->is_running);
-  app->_start_check();
+  app->start_check();
   eval(app->start_btn + " invoke");
   ASSERT_TRUE(wait_for([&] { return !dialogs("检查完成").empty(); }));
   update();
@@ -439,7 +439,7 @@ TEST_F(PageMode, AboveFiveThousandParagraphsTheUserChoosesTheExactMode) {
     EXPECT_EQ(seen[std::string(b) + ".look"], "white 20 4 flat hand2 10 left") << b;
     EXPECT_EQ(seen[std::string(b) + ".font"], "10 bold") << b;
   }
-  EXPECT_FALSE(app->_force_estimate);
+  EXPECT_FALSE(app->force_estimate_);
   EXPECT_EQ(eval("winfo exists .page_mode"), "0");
   EXPECT_EQ(app->success_count, 2);
 }
@@ -447,15 +447,15 @@ TEST_F(PageMode, AboveFiveThousandParagraphsTheUserChoosesTheExactMode) {
 TEST_F(PageMode, TheFastButtonOrClosingTheDialogChoosesTheEstimate) {
   start_with({5001}, ".page_mode.buttons.fast invoke");
   EXPECT_EQ(toplevels(), (Strings{".page_mode"}));
-  EXPECT_TRUE(app->_force_estimate);
+  EXPECT_TRUE(app->force_estimate_);
 
   // Closing through the window frame runs the default protocol, which destroys the dialog.
   EXPECT_EQ(seen["protocol"], "") << "the default protocol destroys the window";
-  app->_force_estimate = false;
+  app->force_estimate_ = false;
   eval("set ::trv_test::calls {}");
   answer_dialog("destroy .page_mode");
   run_to_completion();
-  EXPECT_TRUE(app->_force_estimate);
+  EXPECT_TRUE(app->force_estimate_);
 }
 
 // Where the pages can only be estimated (no Word or WPS), no button offers another mode: the
@@ -465,7 +465,7 @@ TEST_F(PageMode, AMachineWithOneModeAsksNothing) {
   start_with({6000}, "");
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(toplevels().empty());
-  EXPECT_TRUE(app->_force_estimate);
+  EXPECT_TRUE(app->force_estimate_);
   EXPECT_EQ(app->success_count, 1);
 }
 
@@ -501,7 +501,7 @@ TEST_F(PageMode, LibreOfficeModeIsOfferedWhereItIsInstalled) {
   start_with({6000}, ".page_mode.buttons.exact invoke");
   ASSERT_FALSE(seen.empty()) << "no page-mode dialog";
   EXPECT_EQ(seen["exact.text"], "版面模式\n由LibreOffice排版\n约2分钟，页码接近Word");
-  EXPECT_FALSE(app->_force_estimate);
+  EXPECT_FALSE(app->force_estimate_);
   EXPECT_EQ(app->success_count, 1);
 }
 
@@ -509,7 +509,7 @@ TEST_F(PageMode, FiveThousandParagraphsAskNothing) {
   start_with({2500, 2500}, "");
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(toplevels().empty());
-  EXPECT_FALSE(app->_force_estimate);
+  EXPECT_FALSE(app->force_estimate_);
 }
 
 TEST_F(PageMode, ClosingTheMainWindowDuringTheQuestionStartsNoRun) {
@@ -519,7 +519,7 @@ TEST_F(PageMode, ClosingTheMainWindowDuringTheQuestionStartsNoRun) {
   EXPECT_EQ(seen["title"], "大文件页码定位");
   EXPECT_EQ(eval("info commands ."), "") << "the main window is gone";
   EXPECT_FALSE(app->is_running);
-  EXPECT_TRUE(app->_end_run_for_exit(std::chrono::seconds(0))) << "no worker is left";
+  EXPECT_TRUE(app->end_run_for_exit(std::chrono::seconds(0))) << "no worker is left";
   EXPECT_TRUE(dialogs().empty());
   EXPECT_FALSE(fs::exists(*home / "检查报告"));
 }
@@ -601,7 +601,7 @@ TEST_F(Run, ClosingTheWindowDuringARunEndsItPromptly) {
   ASSERT_TRUE(wait_for([&] { return app->status_var.get().rfind("正在处理：", 0) == 0; }));
   eval("destroy .");
   const auto start = Clock::now();
-  EXPECT_TRUE(app->_end_run_for_exit(std::chrono::seconds(5)));
+  EXPECT_TRUE(app->end_run_for_exit(std::chrono::seconds(5)));
   app.reset();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   // Updates the worker left behind are dropped with the window.
@@ -628,7 +628,7 @@ TEST(RunAtExit, ClosingTheMainWindowDuringARunEndsTheProgram) {
     install_stand_ins(interp);
     app.selected_files.push_back(doc.u8string());
     interp.create_command("::trv_test::start", [&](const gui::CommandArgs&) {
-      app._start_check();
+      app.start_check();
       started = app.is_running;
       return std::string();
     });
@@ -662,7 +662,7 @@ TEST_F(Run, EndingTheProgramDuringARunRemovesItsTemporaryFiles) {
         };
         if (!wait_for(temp_on_disk, std::chrono::seconds(120))) std::_Exit(2);
         eval("destroy .");
-        if (app->_end_run_for_exit(std::chrono::milliseconds(0))) std::_Exit(3);
+        if (app->end_run_for_exit(std::chrono::milliseconds(0))) std::_Exit(3);
         for (const auto& e : fs::directory_iterator(folder))
           if (e.path().filename().u8string().rfind(".", 0) == 0) std::_Exit(4);
         std::_Exit(0);

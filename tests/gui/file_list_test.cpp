@@ -34,24 +34,24 @@ const SplitCase kSplits[] = {
 };
 
 TEST(ParseDropFiles, SplitsAsASingleScan) {
-  for (const auto& c : kSplits) EXPECT_EQ(CheckerApp::_parse_drop_files(c.data), c.paths) << c.data;
+  for (const auto& c : kSplits) EXPECT_EQ(CheckerApp::parse_drop_files(c.data), c.paths) << c.data;
 }
 
 TEST(IsFileLocked, OnlyAFileThatOpensForReadingAndWritingIsFree) {
   TempDir dir;
   const auto file = dir / "标书.docx";
   std::ofstream(file) << "content";
-  EXPECT_FALSE(CheckerApp::_is_file_locked(file.u8string()));
-  EXPECT_TRUE(CheckerApp::_is_file_locked((dir / "missing.docx").u8string()));
+  EXPECT_FALSE(CheckerApp::is_file_locked(file.u8string()));
+  EXPECT_TRUE(CheckerApp::is_file_locked((dir / "missing.docx").u8string()));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.docx")) << "the test creates nothing";
-  EXPECT_TRUE(CheckerApp::_is_file_locked(dir.path().u8string())) << "a folder is no document";
+  EXPECT_TRUE(CheckerApp::is_file_locked(dir.path().u8string())) << "a folder is no document";
   std::ifstream in(file);
   std::string text;
   in >> text;
   EXPECT_EQ(text, "content") << "nothing is written";
   if (geteuid() != 0) {
     chmod(file.c_str(), 0444);
-    EXPECT_TRUE(CheckerApp::_is_file_locked(file.u8string()));
+    EXPECT_TRUE(CheckerApp::is_file_locked(file.u8string()));
   }
 }
 
@@ -63,17 +63,17 @@ class FileList : public GuiTest {
 TEST_F(FileList, DroppedDocumentsAreAddedOnceWithACount) {
   make_app();
   app->status_var.set("之前的状态");
-  EXPECT_EQ(app->_on_drop_files("C:/p.pdf {C:/a b/readme.txt}"), "copy");
+  EXPECT_EQ(app->on_drop_files("C:/p.pdf {C:/a b/readme.txt}"), "copy");
   EXPECT_TRUE(app->selected_files.empty());
   EXPECT_EQ(app->status_var.get(), "之前的状态") << "nothing added, nothing said";
 
-  app->_on_drop_files("{C:/a b/x.docx} C:/y.doc");
+  app->on_drop_files("{C:/a b/x.docx} C:/y.doc");
   EXPECT_EQ(app->status_var.get(), "已添加 2 个文件");
-  app->_on_drop_files("C:/y.doc {D:/新建 文件夹/Z.DOCX} D:/w.WPS D:/w.WPS");
+  app->on_drop_files("C:/y.doc {D:/新建 文件夹/Z.DOCX} D:/w.WPS D:/w.WPS");
   EXPECT_EQ(app->status_var.get(), "已添加 2 个文件");
-  app->_on_drop_files("C:/y.doc");
+  app->on_drop_files("C:/y.doc");
   EXPECT_EQ(app->status_var.get(), "已添加 2 个文件") << "a duplicate alone changes nothing";
-  app->_on_drop_files("C:/y.doc E:/new.doc");
+  app->on_drop_files("C:/y.doc E:/new.doc");
   EXPECT_EQ(app->status_var.get(), "已添加 1 个文件");
 
   const Strings expected{"C:/a b/x.docx", "C:/y.doc", "D:/新建 文件夹/Z.DOCX", "D:/w.WPS", "E:/new.doc"};
@@ -131,7 +131,7 @@ TEST_F(FileList, DialogAddsChosenFilesInOrderWithoutExtensionTest) {
 
 TEST_F(FileList, RemoveTakesEverySelectedLineAndClearEmptiesTheList) {
   make_app();
-  app->_on_drop_files("/1.docx /2.docx /3.docx");
+  app->on_drop_files("/1.docx /2.docx /3.docx");
   eval(".main.files.row.buttons.remove invoke");
   EXPECT_EQ(app->selected_files.size(), 3u) << "nothing selected, nothing removed";
 

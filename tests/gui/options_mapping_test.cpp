@@ -58,7 +58,7 @@ TEST_F(Options, GatheringReadsEveryWidgetWithItsParsingRules) {
   a.var_line_spacing.set("其他磅数");
   a.var_line_spacing_custom.set("28");
 
-  const CheckConfig c = a._collect_config();
+  const CheckConfig c = a.collect_config();
   std::set<int> expected = all_checks();
   expected.erase(5);
   expected.erase(16);
@@ -86,7 +86,7 @@ TEST_F(Options, GatheringReadsEveryWidgetWithItsParsingRules) {
   a.var_chart_start.set(" ");
   set_words_field("甲公司\n乙公司\n");
   eval(".main.checks.top.none invoke");
-  const CheckConfig d = a._collect_config();
+  const CheckConfig d = a.collect_config();
   EXPECT_EQ(d.paper_size, "A4");
   EXPECT_EQ(d.line_spacing, "1.15倍");
   EXPECT_EQ(d.chart_start_page, 0);
@@ -114,7 +114,7 @@ TEST_F(Options, ApplyingSetsEveryWidgetAndGatheringGivesTheRecordBack) {
   c.margin_left = 3.17;
   c.margin_right = 2.0;
   c.line_spacing = "28.0磅";
-  a._apply_config(c);
+  a.apply_config(c);
 
   EXPECT_EQ(ticked(), (std::set<int>{1, 2, 18}));
   EXPECT_EQ(words_field(), "甲公司 乙 公司");
@@ -135,7 +135,7 @@ TEST_F(Options, ApplyingSetsEveryWidgetAndGatheringGivesTheRecordBack) {
   EXPECT_EQ(eval(a.param_widgets.at(5) + ".no instate disabled"), "1");
   EXPECT_EQ(eval(a.param_widgets.at(2) + ".a4 instate disabled"), "0");
 
-  CheckConfig back = a._collect_config();
+  CheckConfig back = a.collect_config();
   // The words are split again at the space inside the second one.
   EXPECT_EQ(words(back), (Strings{"甲公司", "乙", "公司"}));
   back.sensitive_words = c.sensitive_words;
@@ -150,9 +150,9 @@ TEST_F(Options, ApplyingFontSizesLineSpacingsAndUnknownTexts) {
   c.chinese_font = "方正仿宋";
   c.text_color = "红色";
   a.var_line_spacing_custom.set("33");
-  a._apply_config(c);
+  a.apply_config(c);
   EXPECT_EQ(a.var_font_size.get(), "四号(14.0pt)");
-  EXPECT_EQ(a._collect_config().font_size, 14.0);
+  EXPECT_EQ(a.collect_config().font_size, 14.0);
   EXPECT_EQ(a.var_line_spacing.get(), "2倍");
   EXPECT_EQ(a.var_line_spacing_custom.get(), "33") << "the custom entry keeps its text";
   EXPECT_EQ(eval("pack slaves " + *a.line_spacing_custom_frame), "");
@@ -167,7 +167,7 @@ TEST_F(Options, ApplyingFontSizesLineSpacingsAndUnknownTexts) {
   c.line_spacing = "3倍";
   c.paper_size = "A4";
   a.var_paper_other.set("Letter");
-  a._apply_config(c);
+  a.apply_config(c);
   EXPECT_EQ(a.var_font_size.get(), "四号(11.0pt)");
   EXPECT_EQ(a.var_line_spacing.get(), "1.5倍");
   EXPECT_EQ(a.var_paper.get(), "A4");
@@ -265,7 +265,7 @@ TEST_F(Options, SavingWritesTheSettingsFileThatLoadingReadsBack) {
   EXPECT_EQ(message_of(call), "当前配置已保存为默认配置。");
 
   const CheckConfig saved = load_config(settings_file());
-  EXPECT_EQ(saved, a._collect_config());
+  EXPECT_EQ(saved, a.collect_config());
   EXPECT_EQ(saved.line_spacing, "28.0磅");
   EXPECT_NE(read_file(settings_file()).find("\"line_spacing\": \"28.0磅\""), std::string::npos);
 
@@ -350,16 +350,16 @@ TEST_F(Options, TheAnonymityAuditSwitchIsSavedAndGreysItsCleanCopy) {
 
   CheckConfig off;
   off.anonymity_audit = false;
-  a._apply_config(off);
+  a.apply_config(off);
   EXPECT_FALSE(a.var_anonymity_audit.get());
   EXPECT_EQ(eval(a.clean_copy_check + " instate disabled"), "1");
-  EXPECT_FALSE(a._collect_config().anonymity_audit);
+  EXPECT_FALSE(a.collect_config().anonymity_audit);
   // "全不选" is about the eighteen checks: the audit keeps its own switch.
-  a._set_all_checks(true);
+  a.set_all_checks(true);
   EXPECT_FALSE(a.var_anonymity_audit.get());
 
   eval(a.anonymity_audit_check + " invoke");
-  EXPECT_TRUE(a._collect_config().anonymity_audit);
+  EXPECT_TRUE(a.collect_config().anonymity_audit);
   EXPECT_EQ(eval(a.clean_copy_check + " instate disabled"), "0");
 }
 
@@ -372,7 +372,7 @@ TEST_F(Options, AnUnknownLoadedLabelRefusesTheStart) {
   a.selected_files = {write_docx(*home / "a.docx", p(r("正文"))).u8string()};
   CheckConfig c;
   c.text_color = "红色";
-  a._apply_config(c);
+  a.apply_config(c);
   eval("set ::trv_test::calls {}");
   eval(a.start_btn + " invoke");
   ASSERT_EQ(calls().size(), 1u);
