@@ -517,6 +517,18 @@ bool mark_into(docx::Document& doc, const fs::path& saved, const std::vector<Vio
     // are whole red runs by now), so only the bookmark is added.
     marked_keys.clear();
     names.clear();
+    // The paragraph's text as the keys are searched in it, read once; a note appended to it
+    // makes it read anew.
+    std::optional<std::optional<Text>> joined;
+    auto highlight = [&](const Text& key) {
+      const Text stripped = strip(key);
+      if (stripped.empty()) return false;
+      if (!joined) joined = highlight_text_of(paragraph);
+      return joined->has_value() && highlight_key(paragraph, stripped, **joined);
+    };
+    auto mark_whole = [&](const Violation& v) {
+      if (_mark_paragraph(paragraph, {}, v.check_name, ids)) joined.reset();
+    };
     const auto checks_here = in_paragraph.find(paragraph.node());
     for (std::size_t n : checks_here == in_paragraph.end() ? kNone : checks_here->second) {
       const Violation& v = violations[n];
@@ -525,10 +537,10 @@ bool mark_into(docx::Document& doc, const fs::path& saved, const std::vector<Vio
       const Text key = v.keyword.empty() ? strip(v.content) : v.keyword;
       if (v.is_text_violation && !key.empty()) {
         if (marked_keys.count(key)) continue;
-        if (_highlight_text_in_paragraph(paragraph, key, {}, ids)) marked_keys.insert(key);
-        else _mark_paragraph(paragraph, {}, v.check_name, ids);
+        if (highlight(key)) marked_keys.insert(key);
+        else mark_whole(v);
       } else {
-        _mark_paragraph(paragraph, {}, v.check_name, ids);
+        mark_whole(v);
       }
     }
     const auto audit_here = audit_in_paragraph.find(paragraph.node());

@@ -169,6 +169,15 @@ std::optional<std::size_t> _find_paragraph_by_keyword(MarkParagraphs& paragraphs
 bool _highlight_text_in_paragraph(docx::Element paragraph, TextView keyword, const std::string& bookmark_name,
                                   BookmarkIds& ids);
 
+// The text _highlight_text_in_paragraph searches: the texts of the paragraph's direct runs,
+// joined; std::nullopt when the paragraph holds no text at all. Marking and splitting runs
+// leave it as it is (a note appended does not).
+std::optional<Text> highlight_text_of(docx::Element paragraph);
+
+// What _highlight_text_in_paragraph marks, without a bookmark, for a key already stripped and
+// not empty, given the paragraph's highlight_text_of: a paragraph with many keys is read once.
+bool highlight_key(docx::Element paragraph, const Text& key, const Text& joined);
+
 // Splits a run at a position of its text (the text the engine reads: w:t, tabs, breaks …) into
 // two runs with the run's properties, in place. Content beside the text (tabs, breaks, several
 // w:t, drawings, field characters) goes whole to the side of the position where it stands;

@@ -160,14 +160,26 @@ xmlNode* first_run(Element paragraph) {
 
 }  // namespace
 
-bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std::string& bookmark_name,
-                                  BookmarkIds& ids) {
-  if (keyword.empty() || !has_text(paragraph)) return false;
-  const Text key = strip(keyword);
-  if (key.empty()) return false;
-
+std::optional<Text> highlight_text_of(Element paragraph) {
+  if (!has_text(paragraph)) return std::nullopt;
   Text joined;
   for (xmlNode* n = first_run(paragraph); n; n = next_run(n)) docx::append_run_text(joined, Element(n));
+  return joined;
+}
+
+bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std::string& bookmark_name,
+                                  BookmarkIds& ids) {
+  if (keyword.empty()) return false;
+  const Text key = strip(keyword);
+  if (key.empty()) return false;
+  const auto joined = highlight_text_of(paragraph);
+  if (!joined || joined->find(key) == Text::npos) return false;
+  const bool marked = highlight_key(paragraph, key, *joined);
+  if (!bookmark_name.empty()) _insert_bookmark(paragraph, bookmark_name, ids);
+  return marked;
+}
+
+bool highlight_key(Element paragraph, const Text& key, const Text& joined) {
   std::size_t found = joined.find(key);
   if (found == Text::npos) return false;
 
@@ -221,7 +233,6 @@ bool _highlight_text_in_paragraph(Element paragraph, TextView keyword, const std
     rs = re;
     node = next_run(node);
   }
-  if (!bookmark_name.empty()) _insert_bookmark(paragraph, bookmark_name, ids);
   return marked;
 }
 
