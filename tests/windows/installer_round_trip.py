@@ -29,7 +29,7 @@ def main():
     run = wine_env.run_wine(prefix, [str(setup), "/S"], **wine_env.as_user())
     if run.returncode != 0:
         sys.exit(f"the installer ended with status {run.returncode}")
-    # The per-user programs folder, %LOCALAPPDATA%\\Programs, of the user the installer ran as.
+    # The per-user programs folder, %LOCALAPPDATA%\Programs, of the user the installer ran as.
     installed = wine_env.linux_path(prefix, wine_env.PROFILE + "\\AppData\\Local\\Programs\\Trelvane")
     for part in ("bin/trelvane.exe", "bin/trelvane-check.exe", "bin/resources/app_icon.ico",
                  "lib/tcl8.6/init.tcl", "lib/tk8.6/tk.tcl", "uninstall.exe"):

@@ -52,9 +52,30 @@ def screenshot(display, target):
     subprocess.run(["import", "-display", display, "-window", "root", str(target)], check=True, timeout=60)
 
 
+def start_display(log):
+    """An Xvfb on a display number no other server holds, once its socket is there."""
+    for number in range(90, 200):
+        if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x960x24", "-nolisten", "tcp"],
+                                stdin=subprocess.DEVNULL, stderr=log.open("w"))
+        deadline = time.time() + 30
+        while time.time() < deadline and xvfb.poll() is None:
+            if Path(f"/tmp/.X11-unix/X{number}").exists():
+                return f":{number}", xvfb
+            time.sleep(0.2)
+        xvfb.kill()
+        xvfb.wait()
+    sys.exit(f"no X display could be started; see {log}")
+
+
 def main():
     build, work = Path(sys.argv[1]), Path(sys.argv[2])
     wine_env.windows_build(build)
+    # The window needs the Tcl/Tk DLLs and script libraries beside it: the installer's staged tree.
+    program_file = build / "stage" / "bin" / "trelvane.exe"
+    if not program_file.is_file():
+        wine_env.skip(f"{program_file} not found; run scripts/build-windows.sh (it stages the installed tree)")
     for tool in ("Xvfb", "xdotool", "import"):
         if not shutil.which(tool):
             wine_env.skip(f"{tool} not found")
@@ -66,14 +87,12 @@ def main():
     if log.exists():
         log.unlink()
 
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x960x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = ":" + os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
+    display, xvfb = start_display(shots / "xvfb.log")
     env = wine_env.wine_env(prefix, DISPLAY=display, **wine_env.as_user())
-    program = subprocess.Popen(["wine", str(build / "trelvane.exe")], env=env,
+    # A Wine server left from an earlier run without this display would keep the window off it.
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+    program = subprocess.Popen(["wine", str(program_file)], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         disclaimer = shown_window(display, "免责声明", shots, "disclaimer.png", "the disclaimer did not appear")
