@@ -57,7 +57,8 @@ def build_server(source, target):
     compiler = shutil.which("x86_64-w64-mingw32-g++-posix")
     if not compiler:
         wine_env.skip("x86_64-w64-mingw32-g++-posix not found")
-    subprocess.run([compiler, "-std=c++17", "-O1", "-shared", "-static-libgcc", "-static-libstdc++",
+    # Static throughout: a DLL of the compiler's (winpthread) would not be found beside it.
+    subprocess.run([compiler, "-std=c++17", "-O1", "-shared", "-static",
                     str(source / "tests" / "windows" / "fake_word" / "fake_word.cpp"), "-o", str(target),
                     "-lole32", "-loleaut32", "-luuid"], check=True, timeout=600)
 
@@ -123,7 +124,7 @@ def main():
         failures.append(f"exact mode not used: {result['page_mode']}, {result['total_pages']} pages\n{errors}")
     for line in ("[页码定位] 已连接 Microsoft Word", f"[页码定位] 文档总页数: {last_page + 1}",
                  f"[页码定位] 正在定位 {BODY_PARAGRAPHS + CELL_PARAGRAPHS} 段...",
-                 f"[页码定位] 完成，空白页: {last_page + 1}"):
+                 f"[页码定位] 完成，空白页: [{last_page + 1}]"):
         if line not in errors:
             failures.append(f"missing diagnostic line {line!r}")
     pages = sorted(v["page_number"] for v in result["violations"] if v["check_id"] == 1)
