@@ -53,8 +53,9 @@ def screenshot(display, target):
 
 
 def start_display(log):
-    """An Xvfb on a display number no other server holds, once its socket is there."""
-    for number in range(90, 200):
+    """An Xvfb on a display number no other server holds, once its socket is there. Below 99,
+    where `xvfb-run -a` of the window's own tests starts counting, so that the two never race."""
+    for number in range(40, 99):
         if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
             continue
         xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x960x24", "-nolisten", "tcp"],
