@@ -15,6 +15,7 @@
 #endif
 
 #include "docx/error.h"
+#include "docx/package_names.h"
 #include "docx/strict_names.h"
 #include "docx/temp_files.h"
 
@@ -31,13 +32,6 @@ constexpr const char* kExtendedPropertiesRel =
 std::string folder_of(const std::string& part) {
   auto slash = part.rfind('/');
   return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-std::string rels_name_of(const std::string& part) {
-  auto slash = part.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-  const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
-  return folder + "_rels/" + file + ".rels";
 }
 
 // Parts whose names mark them as XML: the .xml parts and the relationships parts.

@@ -3,18 +3,14 @@
 #include <vector>
 
 #include "docx/error.h"
+#include "docx/package_names.h"
 #include "docx/xml.h"
 
 namespace trv::audit {
 
 using docx::Element;
 
-std::string rels_name_of(const std::string& part_name) {
-  const auto slash = part_name.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : part_name.substr(0, slash + 1);
-  const std::string file = slash == std::string::npos ? part_name : part_name.substr(slash + 1);
-  return folder + "_rels/" + file + ".rels";
-}
+using docx::rels_name_of;
 
 std::string resolve_part(const std::string& source_part, const std::string& target) {
   const auto slash = source_part.rfind('/');

@@ -54,9 +54,6 @@ bool type_is(const Relationship& rel, std::string_view suffix);
 // The part name that the relationship target `target` of `source_part` names.
 std::string resolve_part(const std::string& source_part, const std::string& target);
 
-// "{folder}_rels/{file}.rels" of a part.
-std::string rels_name_of(const std::string& part_name);
-
 // The entry's bytes when it exists and is no larger than `limit`; std::nullopt otherwise.
 // Throws trv::Error when the entry cannot be read.
 std::optional<std::string> read_bounded(const docx::ZipReader& package, const std::string& name, std::size_t limit);

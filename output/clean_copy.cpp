@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "docx/error.h"
+#include "docx/package_names.h"
 #include "docx/temp_files.h"
 #include "docx/xml.h"
 #include "docx/zip_archive.h"
@@ -127,7 +128,7 @@ void neutralise_authors(const docx::ZipReader& package, Edits& edits) {
 }
 
 void remove_people(const std::string& main_part, Edits& edits) {
-  const auto rels_name = rels_name_of(main_part);
+  const auto rels_name = docx::rels_name_of(main_part);
   Element rels = edits.open(rels_name);
   bool changed = false;
   for (Element rel : rels.children("Relationship", docx::kRel)) {

@@ -28,8 +28,9 @@ const char* const kStyleRules[] = {
     ".tip-box { background: #FFF8E1; border: 1px solid #FFB300; border-radius: 6px; padding: 10px 15px; "
     "margin-bottom: 15px; font-size: 13px; color: #5D4037; }",
     ".tip-box strong { color: #E65100; }",
-    ".page-num { text-align: center; color: #1677D9; font-weight: bold; }",
-    ".check-id { text-align: center; font-weight: bold; }",
+    // Five-digit row numbers and "未定位" stay on one line.
+    ".page-num { text-align: center; color: #1677D9; font-weight: bold; white-space: nowrap; }",
+    ".check-id { text-align: center; font-weight: bold; white-space: nowrap; }",
     "table.summary-stat { width: 100%; border-collapse: collapse; background: white; border-radius: 8px; "
     "overflow: hidden; margin-bottom: 15px; }",
     "table.summary-stat th { background: #1A365D; color: white; padding: 8px; }",
@@ -61,7 +62,7 @@ const char* const kStyleRules[] = {
     "margin-bottom: 15px; font-size: 13px; }",
     ".audit-box .clean-btn { display: inline-block; background: #2E7D32; color: white; padding: 4px 12px; "
     "border-radius: 4px; text-decoration: none; margin-right: 8px; }",
-    "table.audit th { background: #6A1B9A; }",
+    "table.audit th { background: #6A1B9A; white-space: nowrap; }",
     ".audit-ok { text-align: center; padding: 20px; color: #27AE60; background: white; }",
     ".audit-link { margin: 0 0 15px; font-size: 14px; }",
     "@media print { .tools { display: none; } .detail-top { position: static; } .rows { content-visibility: visible; } }",
