@@ -87,7 +87,8 @@ key=$( { echo "recipe $RECIPE"; echo "$source_versions"; $CXX --version | head -
 CACHE=${TRELVANE_MINGW_CACHE:-$HOME/.cache/trelvane-mingw}/$key
 PREFIX=$CACHE/prefix
 WORK=$CACHE/work
-mkdir -p "$PREFIX" "$WORK"
+# ICU installs its static data library into bin/, which it does not create itself.
+mkdir -p "$PREFIX/bin" "$PREFIX/lib" "$WORK"
 echo "== 库缓存: $CACHE"
 
 stamp() { echo "$CACHE/.$1.done"; }
