@@ -10,7 +10,7 @@ set(CMAKE_CXX_COMPILER ${TRELVANE_MINGW_HOST}-g++-posix)
 set(CMAKE_RC_COMPILER ${TRELVANE_MINGW_HOST}-windres)
 
 # Passed on to try_compile projects, which read the toolchain file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRELVANE_MINGW_PREFIX)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRELVANE_MINGW_PREFIX TRELVANE_MINGW_LIBRARY_BUILD)
 if(NOT TRELVANE_MINGW_PREFIX AND DEFINED ENV{TRELVANE_MINGW_PREFIX})
   set(TRELVANE_MINGW_PREFIX $ENV{TRELVANE_MINGW_PREFIX})
 endif()
@@ -31,9 +31,13 @@ if(TRELVANE_MINGW_PREFIX)
   add_compile_definitions(U_STATIC_IMPLEMENTATION LIBXML_STATIC ZIP_STATIC exiv2lib_STATIC)
   # The static libraries' own dependencies, which the find modules do not list: ICU's data, Exiv2's
   # XMP toolkit and expat, zlib for libzip, libpng and Exiv2, and the system libraries they call.
-  set(CMAKE_CXX_STANDARD_LIBRARIES
-      "-L${TRELVANE_MINGW_PREFIX}/lib -licudt -lexiv2-xmp -lexpat -lz -lpsapi -lbcrypt -ladvapi32 -lws2_32"
-      CACHE STRING "" FORCE)
+  # Not while scripts/build-windows.sh builds those libraries themselves (TRELVANE_MINGW_LIBRARY_BUILD):
+  # they do not exist yet.
+  if(NOT TRELVANE_MINGW_LIBRARY_BUILD)
+    set(CMAKE_CXX_STANDARD_LIBRARIES
+        "-L${TRELVANE_MINGW_PREFIX}/lib -licudt -lexiv2-xmp -lexpat -lz -lpsapi -lbcrypt -ladvapi32 -lws2_32"
+        CACHE STRING "" FORCE)
+  endif()
   # No libgcc, libstdc++ or winpthread DLLs to ship beside the programs.
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 endif()

@@ -210,7 +210,7 @@ build_libxml2() {
   # Its CMake build: the autotools one wants automake again after Debian's patches.
   rm -rf "$WORK/libxml2-build"
   cmake -S "$src" -B "$WORK/libxml2-build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DTRELVANE_MINGW_LIBRARY_BUILD=ON -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=OFF -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
     -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF -DLIBXML2_WITH_HTTP=OFF \
     -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_DEBUG=OFF >/dev/null
@@ -223,7 +223,7 @@ build_libzip() {
   local src; src=$(fetch libzip)
   rm -rf "$WORK/libzip-build"
   cmake -S "$src" -B "$WORK/libzip-build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DTRELVANE_MINGW_LIBRARY_BUILD=ON -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF \
     -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF >/dev/null
@@ -261,7 +261,7 @@ cmake_lib() {  # cmake_lib <name> <source> <options…>: configures, builds and 
   local name=$1 src=$2; shift 2
   rm -rf "$WORK/$name-build"
   cmake -S "$src" -B "$WORK/$name-build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+    -DTRELVANE_MINGW_PREFIX="$PREFIX" -DTRELVANE_MINGW_LIBRARY_BUILD=ON -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
   cmake --build "$WORK/$name-build" -j"$JOBS" >/dev/null
   cmake --install "$WORK/$name-build" >/dev/null
