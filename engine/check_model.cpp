@@ -60,7 +60,18 @@ bool CheckConfig::operator==(const CheckConfig& o) const {
          chart_start_page == o.chart_start_page && chart_end_page == o.chart_end_page &&
          margin_top == o.margin_top && margin_bottom == o.margin_bottom &&
          margin_left == o.margin_left && margin_right == o.margin_right &&
-         line_spacing == o.line_spacing && anonymity_audit == o.anonymity_audit;
+         line_spacing == o.line_spacing && anonymity_audit == o.anonymity_audit && roles == o.roles &&
+         paragraph_spacing == o.paragraph_spacing && header_footer == o.header_footer &&
+         page_number == o.page_number && page_number_position == o.page_number_position &&
+         toc_page_numbers == o.toc_page_numbers && pictures == o.pictures && tables == o.tables;
+}
+
+bool RoleRequirements::empty() const { return *this == RoleRequirements{}; }
+
+bool RoleRequirements::operator==(const RoleRequirements& o) const {
+  return chinese_font == o.chinese_font && english_font == o.english_font && font_sizes == o.font_sizes &&
+         bold == o.bold && italic == o.italic && underline == o.underline && alignments == o.alignments &&
+         first_line_indent == o.first_line_indent;
 }
 
 std::vector<std::pair<int, int>> CheckResult::summary() const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,6 +35,29 @@ const char* font_size_name(double points);
 
 std::set<int> all_checks();
 
+// The roles a paragraph can play, by their key in the settings file.
+inline constexpr std::array<const char*, 7> ROLE_KEYS = {"body",     "heading1", "heading2", "heading3",
+                                                         "heading4", "table",    "toc"};
+
+// What a tender requires of the paragraphs of one role, as the settings file words it. A field
+// left empty is not set by this role: it takes the body's (the body's fonts and size are the
+// top-level chinese_font, english_font and font_size). Labels are parsed into types when a
+// check run starts (engine/role_rules.h).
+struct RoleRequirements {
+  std::optional<std::string> chinese_font;
+  std::optional<std::string> english_font;
+  std::vector<double> font_sizes;              // the sizes allowed, in points ("四号或小四")
+  std::optional<std::string> bold;             // "不允许", "允许" or "必须"
+  std::optional<std::string> italic;
+  std::optional<std::string> underline;
+  std::vector<std::string> alignments;         // allowed: "左对齐", "两端对齐", "居中", "右对齐", "分散对齐"
+  std::optional<double> first_line_indent;     // characters
+
+  bool empty() const;
+  bool operator==(const RoleRequirements& o) const;
+  bool operator!=(const RoleRequirements& o) const { return !(*this == o); }
+};
+
 // Every option of a run. Textual options are UTF-8 and compared by exact equality.
 struct CheckConfig {
   std::set<int> enabled_checks = all_checks();
@@ -54,6 +79,19 @@ struct CheckConfig {
   std::string line_spacing = "30磅";
   // The anonymity audit, kept apart from the eighteen checks: it runs with them when on.
   bool anonymity_audit = true;
+
+  // Requirements by paragraph role, keyed by ROLE_KEYS; a role without an entry follows the
+  // body. Empty: every paragraph is judged by the top-level options, as before roles existed.
+  std::map<std::string, RoleRequirements> roles;
+  // The rules of checks 10, 15 and 16 that tenders word differently; the defaults are the
+  // strictest reading, which these checks always applied.
+  std::string paragraph_spacing = "不允许";     // "允许"
+  std::string header_footer = "不允许";         // "仅页码", "允许"
+  std::string page_number = "不允许";           // "允许", "必须"
+  std::string page_number_position = "不限";    // "底端居中", "底端右侧", "底端左侧", "顶端居中", "顶端右侧", "顶端左侧"
+  std::string toc_page_numbers = "允许";        // "不允许"
+  std::string pictures = "不允许";              // "允许"
+  std::string tables = "不允许";                // "允许"
   // Margin members (e.g. "margin_top") that a hand-edited settings file held as whole numbers
   // without a point: messages and the saved file keep them without a point. Not an option.
   std::set<std::string> whole_number_members;

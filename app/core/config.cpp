@@ -1,6 +1,8 @@
 #include "app/core/config.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -56,6 +58,19 @@ fs::path home_folder() {
   throw Error("无法确定用户主文件夹，配置文件无处存放");
 }
 
+// The rules of checks 10, 15 and 16 by their keys, in the file's order.
+template <typename Config>
+auto layout_rule_fields(Config& config) {
+  using Field = decltype(&config.header_footer);
+  return std::array<std::pair<const char*, Field>, 7>{{{"paragraph_spacing", &config.paragraph_spacing},
+                                                       {"header_footer", &config.header_footer},
+                                                       {"page_number", &config.page_number},
+                                                       {"page_number_position", &config.page_number_position},
+                                                       {"toc_page_numbers", &config.toc_page_numbers},
+                                                       {"pictures", &config.pictures},
+                                                       {"tables", &config.tables}}};
+}
+
 // ---- writing -------------------------------------------------------------------------
 
 std::string json_string(std::string_view text) {
@@ -73,6 +88,42 @@ std::string json_fraction(double value) {
   std::string text(buffer, done.ptr);
   if (text.find('.') == std::string::npos) text += ".0";
   return text;
+}
+
+// One role's members on one line each, the role objects indented under "roles".
+std::string roles_json(const std::map<std::string, RoleRequirements>& roles) {
+  const std::string inner = std::string(kLineBreak) + "      ";
+  std::string text = "{";
+  bool first_role = true;
+  for (const char* key : ROLE_KEYS) {
+    const auto it = roles.find(key);
+    if (it == roles.end() || it->second.empty()) continue;
+    const RoleRequirements& r = it->second;
+    std::vector<std::string> members;
+    auto add = [&](const char* name, const std::string& value) { members.push_back(json_string(name) + ": " + value); };
+    if (r.chinese_font) add("chinese_font", json_string(*r.chinese_font));
+    if (r.english_font) add("english_font", json_string(*r.english_font));
+    if (!r.font_sizes.empty()) {
+      std::string list = "[";
+      for (std::size_t i = 0; i < r.font_sizes.size(); ++i) list += (i ? ", " : "") + json_fraction(r.font_sizes[i]);
+      add("font_size", list + "]");
+    }
+    if (r.bold) add("bold", json_string(*r.bold));
+    if (r.italic) add("italic", json_string(*r.italic));
+    if (r.underline) add("underline", json_string(*r.underline));
+    if (!r.alignments.empty()) {
+      std::string list = "[";
+      for (std::size_t i = 0; i < r.alignments.size(); ++i) list += (i ? ", " : "") + json_string(r.alignments[i]);
+      add("alignment", list + "]");
+    }
+    if (r.first_line_indent) add("first_line_indent", json_fraction(*r.first_line_indent));
+    text += first_role ? "" : ",";
+    first_role = false;
+    text += std::string(kLineBreak) + "    " + json_string(key) + ": {";
+    for (std::size_t i = 0; i < members.size(); ++i) text += (i ? "," : "") + inner + members[i];
+    text += std::string(kLineBreak) + "    }";
+  }
+  return text + std::string(kLineBreak) + "  }";
 }
 
 class ObjectWriter {
@@ -153,6 +204,62 @@ void take(const json& object, const char* key, T& field, Convert convert) {
   if (auto value = convert(*it)) field = std::move(*value);
 }
 
+// A size list: one number ("font_size": 16) or a list of numbers; anything else sets nothing.
+std::optional<std::vector<double>> as_sizes(const json& v) {
+  if (v.is_number()) return std::vector<double>{v.get<double>()};
+  if (!v.is_array() || v.empty()) return std::nullopt;
+  std::vector<double> sizes;
+  for (const auto& element : v) {
+    if (!element.is_number()) return std::nullopt;
+    sizes.push_back(element.get<double>());
+  }
+  return sizes;
+}
+
+// An alignment list: one label or a list of labels.
+std::optional<std::vector<std::string>> as_labels(const json& v) {
+  if (v.is_string()) return std::vector<std::string>{v.get<std::string>()};
+  if (!v.is_array() || v.empty()) return std::nullopt;
+  std::vector<std::string> labels;
+  for (const auto& element : v) {
+    if (!element.is_string()) return std::nullopt;
+    labels.push_back(element.get<std::string>());
+  }
+  return labels;
+}
+
+template <typename T>
+std::optional<std::optional<T>> as_present(std::optional<T> value) {
+  if (!value) return std::nullopt;
+  return std::optional<T>(std::move(*value));
+}
+
+// "roles": {"heading1": {...}, ...}. Unknown roles and members are ignored like unknown
+// top-level members; a role whose members are all unreadable is left out. The body's fonts and
+// size are the top-level options: written in "body" they set those.
+void read_roles(const json& object, CheckConfig& config) {
+  for (const char* key : ROLE_KEYS) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_object()) continue;
+    const json& role = *it;
+    RoleRequirements r;
+    take(role, "chinese_font", r.chinese_font, [](const json& v) { return as_present(as_string(v)); });
+    take(role, "english_font", r.english_font, [](const json& v) { return as_present(as_string(v)); });
+    take(role, "font_size", r.font_sizes, as_sizes);
+    take(role, "bold", r.bold, [](const json& v) { return as_present(as_string(v)); });
+    take(role, "italic", r.italic, [](const json& v) { return as_present(as_string(v)); });
+    take(role, "underline", r.underline, [](const json& v) { return as_present(as_string(v)); });
+    take(role, "alignment", r.alignments, as_labels);
+    take(role, "first_line_indent", r.first_line_indent, [](const json& v) { return as_present(as_double(v)); });
+    if (std::string_view(key) == "body") {
+      if (r.chinese_font) config.chinese_font = *std::exchange(r.chinese_font, std::nullopt);
+      if (r.english_font) config.english_font = *std::exchange(r.english_font, std::nullopt);
+      if (r.font_sizes.size() == 1) config.font_size = std::exchange(r.font_sizes, {}).front();
+    }
+    if (!r.empty()) config.roles[key] = std::move(r);
+  }
+}
+
 // The structural failures (top level not an object, enabled_checks not a list) throw
 // trv::Error; a member of the wrong type only loses its own value.
 CheckConfig config_from_json(const json& root, const fs::path& path) {
@@ -207,6 +314,8 @@ CheckConfig config_from_json(const json& root, const fs::path& path) {
   }
   take(root, "line_spacing", config.line_spacing, as_string);
   take(root, "anonymity_audit", config.anonymity_audit, as_bool);
+  for (const auto& [key, field] : layout_rule_fields(config)) take(root, key, *field, as_string);
+  if (const auto it = root.find("roles"); it != root.end() && it->is_object()) read_roles(*it, config);
   return config;
 }
 
@@ -271,6 +380,15 @@ std::string config_to_json(const CheckConfig& config) {
   margin("margin_right", config.margin_right);
   out.member("line_spacing", json_string(config.line_spacing));
   out.member("anonymity_audit", config.anonymity_audit ? "true" : "false");
+  // The newer keys only where they differ from the defaults, so that a file without them is
+  // saved again exactly as it was.
+  const CheckConfig defaults;
+  const auto default_rules = layout_rule_fields(defaults);
+  const auto rules = layout_rule_fields(config);
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    if (*rules[i].second != *default_rules[i].second) out.member(rules[i].first, json_string(*rules[i].second));
+  if (std::any_of(config.roles.begin(), config.roles.end(), [](const auto& role) { return !role.second.empty(); }))
+    out.member("roles", roles_json(config.roles));
   return out.finish();
 }
 
