@@ -1,7 +1,7 @@
 // trelvane-check: the batch checker. Runs the same per-document pipeline as the window over
 // the files named on the command line.
 //
-//   trelvane-check [--config FILE] [--out DIR] [--no-marked] [--estimate] [--clean-copy] [--json] FILE...
+//   trelvane-check [--config FILE | --profile NAME] [--out DIR] [--no-marked] [--estimate] [--clean-copy] [--json] FILE...
 //
 // Exit status: 0 every file checked and none has findings (of the checks or of the anonymity
 // audit); 1 every file checked and some have findings; 2 a usage error or a file that failed.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/config.h"
+#include "app/core/profiles.h"
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "docx/error.h"
@@ -24,8 +25,9 @@ namespace fs = std::filesystem;
 using trv::to_utf8;
 
 constexpr const char* kUsage =
-    "用法：trelvane-check [--config 文件] [--out 文件夹] [--no-marked] [--estimate] [--clean-copy] [--json] 文档...\n"
+    "用法：trelvane-check [--config 文件 | --profile 方案名] [--out 文件夹] [--no-marked] [--estimate] [--clean-copy] [--json] 文档...\n"
     "  --config 文件   从该设置文件（JSON）读取检查选项；缺省时使用已保存的默认配置\n"
+    "  --profile 方案名 使用在窗口中保存（或导入）的该方案的检查选项\n"
     "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时写在各文档旁\n"
     "  --no-marked     不生成标记版文档\n"
     "  --estimate      使用估算页码（快速模式）\n"
@@ -34,6 +36,7 @@ constexpr const char* kUsage =
 
 struct Arguments {
   std::optional<std::string> config;
+  std::optional<std::string> profile;
   std::string out;
   bool marked = true;
   bool estimate = false;
@@ -54,13 +57,14 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       args.files.push_back(a);
     } else if (a == "--") {
       only_files = true;
-    } else if (a == "--config" || a == "--out") {
+    } else if (a == "--config" || a == "--out" || a == "--profile") {
       if (i + 1 >= argc) {
         std::cerr << "选项 " << a << " 需要一个参数\n" << kUsage;
         return std::nullopt;
       }
       const std::string value = argv[++i];
       if (a == "--config") args.config = value;
+      else if (a == "--profile") args.profile = value;
       else args.out = value;
     } else if (a == "--no-marked") {
       args.marked = false;
@@ -169,7 +173,10 @@ int main(int argc, char** argv) {
 
   trv::RunOptions options;
   try {
-    options.config = args->config ? trv::load_config_strict(fs::u8path(*args->config)) : trv::load_config();
+    if (args->config && args->profile) throw trv::Error("--config 与 --profile 只能选用一个");
+    options.config = args->config    ? trv::load_config_strict(fs::u8path(*args->config))
+                     : args->profile ? trv::load_profile(*args->profile)
+                                     : trv::load_config();
     trv::parse_check_options(options.config);  // an unknown label stops the run here, not per document
   } catch (const std::exception& e) {
     // The message names the file and the reason; nothing is checked.

@@ -44,6 +44,30 @@ void BM_AllChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_AllChecks)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The same with a tender's rules by role: headings, tables and the table of contents told apart
+// and judged by their own fonts, sizes, formats and alignments. Its CPU time against
+// BM_AllChecks is the cost of the roles:
+//   build/trelvane-bench --benchmark_filter='AllChecks'
+void BM_AllChecksWithRoles(benchmark::State& state) {
+  trv::CheckConfig config;
+  for (const char* w : {"某某公司", "张三", "监理单位", "ISO", "合格"}) config.sensitive_words.push_back(trv::T(w));
+  config.roles["body"].alignments = {"两端对齐", "左对齐"};
+  config.roles["heading1"] = {"黑体", std::nullopt, {16.0}, "允许", std::nullopt, std::nullopt, {"居中"}, 0.0};
+  config.roles["heading2"] = {"黑体", std::nullopt, {15.0}, "允许", std::nullopt, std::nullopt, {}, {}};
+  config.roles["heading3"] = {"楷体", std::nullopt, {14.0}, {}, {}, {}, {}, {}};
+  config.roles["table"] = {{}, {}, {10.5, 12.0}, {}, {}, {}, {"居中", "左对齐"}, {}};
+  config.roles["toc"].alignments = {"左对齐", "两端对齐"};
+  config.header_footer = "仅页码";
+  config.page_number = "必须";
+  config.page_number_position = "底端居中";
+  config.toc_page_numbers = "不允许";
+  page_maps();
+  std::size_t findings = 0;
+  for (auto _ : state) findings = run_check(config);
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_AllChecksWithRoles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // One check alone: opening the document is included, so the check's own cost is the
 // difference from BM_Check_DocumentView.
 void BM_OneCheck(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@ namespace trv {
 namespace {
 
 constexpr std::size_t kKeywordLength = 10;
-constexpr int kRequiredIndent = 200;  // hundredths of a character
 
 struct AlignmentName {
   const char* jc;
@@ -49,6 +49,50 @@ std::optional<std::string> alignment_issue(docx::Element paragraph) {
   for (const AlignmentName& known : kAlignmentNames)
     if (*jc == known.jc) name = known.name;
   return "对齐方式为" + name + "，要求左对齐";
+}
+
+// The w:jc a paragraph is laid out with: its own, else the nearest along its style's w:basedOn
+// chain, else left. Read only where the settings name roles; before, only a paragraph's own
+// alignment was judged, and a file without roles is judged so still.
+class StyleAlignments {
+ public:
+  explicit StyleAlignments(const docx::Document& doc) : doc_(doc) {}
+
+  std::string effective(docx::Element paragraph) {
+    const docx::Element ppr = paragraph.child("pPr");
+    if (auto jc = ppr.child("jc").val()) return *jc;
+    const std::string id =
+        ppr.child("pStyle").val().value_or(doc_.default_paragraph_style().attr("styleId").value_or(""));
+    auto it = by_style_.find(id);
+    if (it != by_style_.end()) return it->second;
+    std::string found = "left";
+    std::string next = id;
+    for (int depth = 0; depth < 16 && !next.empty(); ++depth) {
+      const docx::Element style = doc_.style(next);
+      if (!style) break;
+      if (auto jc = style.child("pPr").child("jc").val()) {
+        found = *jc;
+        break;
+      }
+      next = style.child("basedOn").val().value_or("");
+    }
+    return by_style_.emplace(id, found).first->second;
+  }
+
+ private:
+  const docx::Document& doc_;
+  std::map<std::string, std::string> by_style_;
+};
+
+// "对齐方式为居中，要求左对齐或两端对齐" when the paragraph's alignment is not one the role allows.
+std::optional<std::string> role_alignment_issue(const std::string& jc, const RoleRules& rules) {
+  const unsigned bit = alignment_bit(jc);
+  if (bit & rules.alignments) return std::nullopt;
+  std::string name = jc;
+  for (const AlignmentName& known : kAlignmentNames)
+    if (jc == known.jc) name = known.name;
+  if (bit == kAlignLeft) name = "左对齐";
+  return "对齐方式为" + name + "，要求" + rules.alignment_requirement;
 }
 
 // Hundredths of a character as characters, with up to two decimals and no trailing zeros:
@@ -97,25 +141,33 @@ Text opening_excerpt(const Text& text) { return extract_context(text, TextView(t
 void check_alignment(CheckContext& ctx) {
   const auto& paragraphs = ctx.document().paragraphs();
   const auto& texts = ctx.document().paragraph_texts();
+  const bool by_role = ctx.options().roles.in_use;
+  StyleAlignments alignments(ctx.document());
+  auto alignment_of = [&](docx::Element p, const RoleRules& rules) {
+    return by_role ? role_alignment_issue(alignments.effective(p), rules) : alignment_issue(p);
+  };
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const Text& text = texts[i];
     if (is_blank(text)) continue;
+    const int index = static_cast<int>(i);
+    const RoleRules& rules = ctx.rules(ctx.body_role(index));
     std::vector<std::string> issues;
-    if (auto issue = alignment_issue(paragraphs[i])) issues.push_back(std::move(*issue));
-    const auto indent = get_first_line_chars(ctx.document(), paragraphs[i]);
-    if (indent && *indent != kRequiredIndent)
-      issues.push_back("首行缩进" + characters_text(*indent) + "字符，要求2字符");
+    if (auto issue = alignment_of(paragraphs[i], rules)) issues.push_back(std::move(*issue));
+    const auto indent = rules.first_line_indent ? get_first_line_chars(ctx.document(), paragraphs[i]) : std::nullopt;
+    if (indent && *indent != *rules.first_line_indent)
+      issues.push_back("首行缩进" + characters_text(*indent) + "字符，要求" + characters_text(*rules.first_line_indent) +
+                       "字符");
     if (starts_with_white_space(text)) issues.push_back("段落开头存在空格/制表符");
     if (issues.empty()) continue;
-    std::string desc = issues[0];
+    std::string desc = to_utf8(rules.label) + issues[0];
     for (std::size_t k = 1; k < issues.size(); ++k) desc += "；" + issues[k];
-    const int index = static_cast<int>(i);
     ctx.add(14, ctx.paragraph_page(index), opening_excerpt(text), T(desc), false, {}, index);
   }
 
   // Table cells are examined for their alignment only.
+  const RoleRules& table_rules = ctx.rules(Role::table);
   ctx.for_each_cell_paragraph([&](int page, docx::Element p) {
-    const auto issue = alignment_issue(p);
+    const auto issue = alignment_of(p, table_rules);
     if (!issue) return;
     const Text text = docx::paragraph_text(p);
     if (is_blank(text)) return;
@@ -124,6 +176,7 @@ void check_alignment(CheckContext& ctx) {
 }
 
 void check_paragraph_spacing(CheckContext& ctx) {
+  if (ctx.options().layout.paragraph_spacing_allowed) return;
   const auto& paragraphs = ctx.document().paragraphs();
   const auto& texts = ctx.document().paragraph_texts();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {

@@ -21,16 +21,6 @@ namespace trv {
 
 namespace {
 
-// A whole number of points, ties to even: 14 for 14.5, 12 for 11.5, 10 for 10.5.
-std::string whole_points(double points) {
-  double whole = std::floor(points);
-  const double fraction = points - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.0f", whole + 0.0);  // + 0.0 turns -0 into 0
-  return buffer;
-}
-
 // A measured size with exactly one decimal: 15.0, 10.5. Sizes come from whole half-points.
 Text one_decimal(double points) {
   const long long tenths = std::llround(points * 10.0);
@@ -79,9 +69,8 @@ VerticalAlign vertical_alignment(docx::Element run) {
 // The character sweep's active checks, targets and buffers, for one call.
 struct CharSweep {
   bool color = false, chinese_font = false, ascii_font = false, font_size = false, extra = false;
-  Text chinese_target, english_target;
-  double target_size = 0;
-  Text size_requirement;  // "磅，要求14磅（四号）"
+  // Each role's fonts as the document spells them, for comparing without conversion.
+  std::array<std::string, kRoleCount> chinese_targets, english_targets;
   Text run_text;          // the current run's text, reused from run to run
 
   struct Style {
@@ -105,15 +94,26 @@ struct CharSweep {
   }
 };
 
+bool is_heading_role(Role role) {
+  return role == Role::heading1 || role == Role::heading2 || role == Role::heading3 || role == Role::heading4;
+}
+
 // Checks 4, 6, 7, 8 and 13 on the runs of one paragraph, then its paragraph-level special
-// formats. `prefix` heads every description ("" or "表格内"); `pi` is the body paragraph's
-// index, -1 for a table-cell paragraph.
-void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int page, const Text& prefix, int pi) {
+// formats, against the requirements of the paragraph's role. The role's label heads every
+// description ("", "表格内", "一级标题" …); `pi` is the body paragraph's index, -1 for a
+// table-cell paragraph.
+void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int page, Role role, int pi) {
+  const RoleRules& rules = ctx.rules(role);
+  const Text& prefix = rules.label;
+  const std::string& chinese_target = sweep.chinese_targets[static_cast<std::size_t>(role)];
+  const std::string& english_target = sweep.english_targets[static_cast<std::size_t>(role)];
   static const Text kColor = T("文字颜色为"), kNotBlack = T("，非纯黑色");
   static const Text kChineseFont = T("中文字体为「"), kAsciiFont = T("英文字体为「"), kRequired = T("」，要求「"),
                     kClose = T("」");
   static const Text kSize = T("字号为");
   static const Text kExtra = T("存在附加格式：");
+  static const Text kNotBold = T("未加粗，要求加粗"), kNotItalic = T("未倾斜，要求倾斜"),
+                    kNotUnderlined = T("无下划线，要求下划线");
   static const Text kSeparator = T("、");
   static const Text kBold = T("加粗"), kItalic = T("倾斜"), kUnderline = T("下划线"), kStrike = T("删除线"),
                     kSubscript = T("下标"), kSuperscript = T("上标"), kBorder = T("字符边框"),
@@ -130,7 +130,9 @@ void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int p
 
   const CharSweep::Style& paragraph_style = sweep.style_of(ctx.document(), para);
   const ParagraphStyle& style = paragraph_style.level;
-  const bool heading = paragraph_style.heading;
+  // A style named as a heading keeps a paragraph out of the size check unless the paragraph is
+  // told apart as a heading with sizes of its own.
+  const bool size_exempt = rules.sizes.empty() || (paragraph_style.heading && !is_heading_role(role));
   Text& text = sweep.run_text;
 
   for (xmlNode* n = para.node()->children; n; n = n->next) {
@@ -166,18 +168,17 @@ void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int p
     }
     if (sweep.chinese_font && has_chinese(text)) {
       const auto font = get_effective_chinese_font(run, style);
-      if (font && *font != ctx.config().chinese_font)
-        report(6, description({kChineseFont}, *font, {kRequired, sweep.chinese_target, kClose}));
+      if (font && *font != chinese_target)
+        report(6, description({kChineseFont}, *font, {kRequired, rules.chinese_font, kClose}));
     }
     if (sweep.ascii_font && has_english_or_digit(text)) {
       const auto font = get_effective_ascii_font(run, style);
-      if (font && *font != ctx.config().english_font)
-        report(7, description({kAsciiFont}, *font, {kRequired, sweep.english_target, kClose}));
+      if (font && *font != english_target)
+        report(7, description({kAsciiFont}, *font, {kRequired, rules.english_font, kClose}));
     }
-    if (sweep.font_size && !heading) {
+    if (sweep.font_size && !size_exempt) {
       const auto size = get_effective_font_size(run, style);
-      if (size && std::fabs(*size - sweep.target_size) > 0.5)
-        report(8, description({kSize, one_decimal(*size), sweep.size_requirement}));
+      if (size && !rules.size_allowed(*size)) report(8, description({kSize, one_decimal(*size), rules.size_requirement}));
     }
     if (sweep.extra) {
       std::array<const Text*, 12> found{};
@@ -186,9 +187,19 @@ void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int p
         if (has) found[count++] = &name;
       };
       const VerticalAlign align = vertical_alignment(run);
-      collect(get_effective_bold(run, style), kBold);
-      collect(get_effective_italic(run, style), kItalic);
-      collect(get_effective_underline(run, style).has_value(), kUnderline);
+      // Bold, italic and underline as the role rules them: reported when forbidden, their
+      // absence reported when required, not looked up when merely allowed.
+      std::array<const Text*, 3> missing{};
+      std::size_t missing_count = 0;
+      auto judge = [&](FormatRule rule, auto&& has, const Text& name, const Text& absent) {
+        if (rule == FormatRule::allowed) return;
+        const bool present = has();
+        if (rule == FormatRule::forbidden) collect(present, name);
+        else if (!present) missing[missing_count++] = &absent;
+      };
+      judge(rules.bold, [&] { return get_effective_bold(run, style); }, kBold, kNotBold);
+      judge(rules.italic, [&] { return get_effective_italic(run, style); }, kItalic, kNotItalic);
+      judge(rules.underline, [&] { return get_effective_underline(run, style).has_value(); }, kUnderline, kNotUnderlined);
       collect(get_effective_strike(run, style), kStrike);
       collect(align == VerticalAlign::subscript, kSubscript);
       collect(align == VerticalAlign::superscript, kSuperscript);
@@ -211,6 +222,7 @@ void process_runs(CheckContext& ctx, CharSweep& sweep, docx::Element para, int p
         }
         report(13, std::move(d));
       }
+      for (std::size_t k = 0; k < missing_count; ++k) report(13, description({*missing[k]}));
     }
   }
 
@@ -243,23 +255,20 @@ void check_char_formats(CheckContext& ctx) {
   sweep.font_size = ctx.enabled(8);
   sweep.extra = ctx.enabled(13);
   if (!sweep.color && !sweep.chinese_font && !sweep.ascii_font && !sweep.font_size && !sweep.extra) return;
-  sweep.chinese_target = from_utf8(ctx.config().chinese_font);
-  sweep.english_target = from_utf8(ctx.config().english_font);
-  sweep.target_size = ctx.config().font_size;
-  sweep.size_requirement = T("磅，要求" + whole_points(ctx.config().font_size) + "磅（" +
-                             font_size_name(ctx.config().font_size) + "）");
+  for (std::size_t role = 0; role < kRoleCount; ++role) {
+    sweep.chinese_targets[role] = to_utf8(ctx.rules(static_cast<Role>(role)).chinese_font);
+    sweep.english_targets[role] = to_utf8(ctx.rules(static_cast<Role>(role)).english_font);
+  }
 
   const auto& paragraphs = ctx.document().paragraphs();
   const int total = static_cast<int>(paragraphs.size());
-  const Text body_prefix;
   for (int pi = 0; pi < total; ++pi) {
     if (ctx.stop_requested()) return;
-    process_runs(ctx, sweep, paragraphs[static_cast<std::size_t>(pi)], ctx.paragraph_page(pi), body_prefix, pi);
+    process_runs(ctx, sweep, paragraphs[static_cast<std::size_t>(pi)], ctx.paragraph_page(pi), ctx.body_role(pi), pi);
     if (ctx.reports_progress() && (pi % 50 == 0 || pi == total - 1)) ctx.report_progress(pi + 1, total);
   }
 
-  static const Text kTablePrefix = T("表格内");
-  ctx.for_each_cell_paragraph([&](int page, docx::Element p) { process_runs(ctx, sweep, p, page, kTablePrefix, -1); });
+  ctx.for_each_cell_paragraph([&](int page, docx::Element p) { process_runs(ctx, sweep, p, page, Role::table, -1); });
 }
 
 }  // namespace trv

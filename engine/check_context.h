@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "docx/document.h"
 #include "docx/page_maps.h"
 #include "engine/check_model.h"
 #include "engine/check_options.h"
+#include "engine/role_rules.h"
 
 namespace trv {
 
@@ -27,6 +29,14 @@ class CheckContext {
   const docx::Document& document() const { return document_; }
   const PageMaps& pages() const { return pages_; }
   bool enabled(int check_id) const { return config_.enabled_checks.count(check_id) != 0; }
+
+  // The role of body paragraph `index`: Role::body for all of them unless the settings name
+  // roles, in which case the paragraphs are told apart once per document (engine/paragraph_roles.h).
+  Role body_role(int index) const;
+  // The role the paragraph plays whether or not the settings name roles (for rules such as a
+  // table of contents without page numbers).
+  Role detected_role(int index) const;
+  const RoleRules& rules(Role role) const { return options_.roles.of(role); }
 
   // Page of a body paragraph, a table or the start of a section; 0 when not located.
   int paragraph_page(int paragraph_index) const;
@@ -70,6 +80,7 @@ class CheckContext {
   const StopTest& stop_;
   const ProgressCallback& progress_;
   std::vector<Violation> findings_;
+  mutable std::optional<std::vector<Role>> body_roles_;
 };
 
 }  // namespace trv

@@ -9,21 +9,11 @@
 #include <utility>
 
 #include "docx/error.h"
+#include "engine/option_labels.h"
 
 namespace trv {
 
 namespace {
-
-template <class E, std::size_t N>
-E parse_label(const char* option, const std::string& label, const std::array<std::pair<const char*, E>, N>& table) {
-  std::string allowed;
-  for (const auto& [text, value] : table) {
-    if (label == text) return value;
-    allowed += allowed.empty() ? "" : "、";
-    allowed += text;
-  }
-  throw Error(std::string(option) + "的设置「" + label + "」无法识别，可选：" + allowed + "；请在窗口中重新选择并保存设置");
-}
 
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -96,6 +86,8 @@ CheckOptions parse_check_options(const CheckConfig& config) {
   if (enabled(5)) options.blank_pages = parse_label("空白页", config.blank_page, kBlank);
   if (enabled(9)) options.punctuation = parse_label("标点符号", config.punctuation, kPunctuation);
   if (enabled(12)) options.line_spacing = parse_line_spacing(config.line_spacing);
+  options.roles = parse_role_rules(config);
+  options.layout = parse_layout_rules(config);
   return options;
 }
 

@@ -8,6 +8,7 @@
 
 #include "docx/text.h"
 #include "engine/check_model.h"
+#include "engine/role_rules.h"
 
 namespace trv {
 
@@ -30,6 +31,8 @@ struct CheckOptions {
   BlankPages blank_pages = BlankPages::forbidden;
   Punctuation punctuation = Punctuation::chinese_only;
   LineSpacingTarget line_spacing;
+  RoleTable roles;
+  LayoutRules layout;
 };
 
 // Reads the labels of the enabled checks of `config` (a switched-off check's label may hold

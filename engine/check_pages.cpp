@@ -25,10 +25,13 @@ void check_chart_position(CheckContext& ctx) {
   const Text table_desc = T(range + "范围内存在表格");
 
   // A page of 0 (not located) is below every start, so unlocated items never count.
-  for (const auto& [index, page] : ctx.pages().shapes)
-    if (page >= start && page <= end) ctx.add(10, page, {}, picture_desc);
-  for (const auto& [index, page] : ctx.pages().tables)
-    if (page >= start && page <= end) ctx.add(10, page, {}, table_desc);
+  const LayoutRules& rules = ctx.options().layout;
+  if (!rules.pictures_allowed)
+    for (const auto& [index, page] : ctx.pages().shapes)
+      if (page >= start && page <= end) ctx.add(10, page, {}, picture_desc);
+  if (!rules.tables_allowed)
+    for (const auto& [index, page] : ctx.pages().tables)
+      if (page >= start && page <= end) ctx.add(10, page, {}, table_desc);
 }
 
 }  // namespace trv

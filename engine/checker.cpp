@@ -1,4 +1,5 @@
 #include "engine/checker.h"
+#include "engine/paragraph_roles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +102,14 @@ void CheckContext::add(int check_id, int page, Text content, Text description, b
   v.keyword = std::move(keyword);
   v.paragraph_index = paragraph_index;
   findings_.push_back(std::move(v));
+}
+
+Role CheckContext::body_role(int index) const { return options_.roles.in_use ? detected_role(index) : Role::body; }
+
+Role CheckContext::detected_role(int index) const {
+  if (!body_roles_) body_roles_ = body_paragraph_roles(document_);
+  return index >= 0 && static_cast<std::size_t>(index) < body_roles_->size() ? (*body_roles_)[static_cast<std::size_t>(index)]
+                                                                              : Role::body;
 }
 
 std::vector<Violation> CheckContext::take_findings() { return std::exchange(findings_, {}); }

@@ -85,6 +85,12 @@ void CheckerApp::build_check_items() {
   row = 0;
   for (const auto& r : kFixedRows) add_fixed_check_row(right, row++, r.number, r.name, r.description);
   build_audit_row(right, row);
+
+  // Row 2: the requirements by role, across both columns.
+  const std::string roles = panel + ".roles";
+  interp.call({"frame", roles, "-background", COLOR_CARD});
+  interp.call({"grid", roles, "-row", "2", "-column", "0", "-columnspan", "2", "-sticky", "w"});
+  role_table = std::make_unique<RoleTableView>(interp, roles);
 }
 
 void CheckerApp::add_check_row(const std::string& column, int row, int number, const std::string& label,

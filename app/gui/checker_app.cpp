@@ -200,6 +200,7 @@ void CheckerApp::build_checks_section(const std::string& main) {
   interp.call({"pack", top + ".all", "-side", "left"});
   interp.call({"pack", top + ".none", "-side", "left", "-padx", "8"});
   interp.call({"pack", top + ".count", "-side", "left"});
+  build_profile_bar(top);
 
   check_panel = make_scrolled_panel(interp, section, COLOR_CARD);
   interp.call({"grid", "columnconfigure", check_panel, "0", "-weight", "1", "-uniform", "columns"});

@@ -20,6 +20,7 @@
 #include "app/core/pipeline.h"
 #include "app/gui/main_thread_queue.h"
 #include "app/gui/page_modes.h"
+#include "app/gui/role_table.h"
 #include "app/gui/run_progress.h"
 #include "app/gui/tcl.h"
 #include "app/gui/tk_var.h"
@@ -84,6 +85,22 @@ class CheckerApp {
   // Makes `handler` the command of the button `widget`. The bottom bar's configuration
   // buttons and the start and stop buttons get their handlers this way.
   void set_button_command(const std::string& widget, std::function<void()> handler);
+
+  // The table of requirements by paragraph role, below the checks' rows.
+  std::unique_ptr<RoleTableView> role_table;
+
+  // Named settings at the check panel's top: the chosen profile's name (or a new one typed).
+  TkVar var_profile;
+  std::string profile_combo;
+  void build_profile_bar(const std::string& parent);
+  // Fills the list with the saved profiles.
+  void refresh_profiles();
+  // Shows the settings of the profile named in the list.
+  void choose_profile();
+  // Saves the panel as the profile named in the list, asking before it replaces one.
+  void save_as_profile();
+  void import_profile_file();
+  void export_profile_file();
 
   // Check panel.
   void build_check_items();

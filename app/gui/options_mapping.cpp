@@ -30,6 +30,8 @@ CheckConfig CheckerApp::collect_config() {
   config.margin_right = parse_margin(var_margin_right.get(), 2.0);
   config.line_spacing = collect_line_spacing(var_line_spacing.get(), var_line_spacing_custom.get());
   config.anonymity_audit = var_anonymity_audit.get();
+  // A cell that cannot be read was named by unreadable_value before anything was saved or run.
+  if (role_table) (void)role_table->collect(config, "");
   return config;
 }
 
@@ -49,7 +51,9 @@ std::optional<std::string> CheckerApp::unreadable_value(const std::string& actio
   }
   if (enabled(12) && var_line_spacing.get() == "其他磅数")
     values.push_back({"行距检查的磅数", var_line_spacing_custom.get()});
-  return unreadable_value_message(values, action);
+  if (auto message = unreadable_value_message(values, action)) return message;
+  CheckConfig scratch;
+  return role_table ? role_table->collect(scratch, action) : std::nullopt;
 }
 
 void CheckerApp::apply_config(const CheckConfig& config) {
@@ -87,6 +91,7 @@ void CheckerApp::apply_config(const CheckConfig& config) {
   var_line_spacing.set(spacing.choice);
   if (spacing.custom) var_line_spacing_custom.set(*spacing.custom);
   var_anonymity_audit.set(config.anonymity_audit);
+  if (role_table) role_table->apply(config);
 
   toggle_line_spacing_custom();
   toggle_paper_other();

@@ -180,3 +180,37 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
 
 }  // namespace
 }  // namespace trv
+
+namespace trv {
+namespace {
+
+TEST(BatchChecker, ProfileByNameFromTheSettingsFolder) {
+  TempDir home, dir;
+  fs::create_directories(home.path() / ".trelvane" / "profiles");
+  std::ofstream(home.path() / ".trelvane" / "profiles" / fs::u8path("某某项目.json"))
+      << R"({"enabled_checks": [1], "sensitive_words": ["某某公司"]})";
+  const auto dirty = write_docx(dir / "dirty.docx", p(r("某某公司")));
+  const std::string env = "HOME=" + quote(home.path().string()) + " ";
+  auto run_with_home = [&](const std::string& args) {
+    TempDir errors;
+    const std::string command = env + quote(std::string(TRV_BINARY_DIR) + "/trelvane-check") + " " + args + " 2>" +
+                                quote((errors / "e.txt").string());
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return CheckerRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, read_file(errors / "e.txt")};
+  };
+  const CheckerRun hit = run_with_home("--no-marked --out " + quote(dir.path().string()) + " --profile 某某项目 " +
+                                       quote(dirty.string()));
+  EXPECT_EQ(hit.exit_code, 1) << hit.err;
+  const CheckerRun missing = run_with_home("--no-marked --profile 另一个 " + quote(dirty.string()));
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.err.find("方案「另一个」不存在：已保存的方案：某某项目"), std::string::npos) << missing.err;
+  const CheckerRun both = run_with_home("--config x.json --profile 某某项目 " + quote(dirty.string()));
+  EXPECT_EQ(both.exit_code, 2);
+}
+
+}  // namespace
+}  // namespace trv

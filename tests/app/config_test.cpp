@@ -1,4 +1,5 @@
 #include "app/core/config.h"
+#include "app/core/profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,105 @@ TEST(ConfigFile, AnUnreadableFileIsMovedAsideBeforeTheDefaultsAreUsed) {
   EXPECT_TRUE(good.notice.empty());
   EXPECT_FALSE(good.set_aside);
   EXPECT_TRUE(fs::exists(file));
+}
+
+}  // namespace
+}  // namespace trv
+
+namespace trv {
+namespace {
+
+TEST(ConfigFile, RolesAndLayoutRulesRoundTripAndAreWrittenOnlyWhenSet) {
+  TempDir dir;
+  CheckConfig config;
+  config.roles["heading1"] = RoleRequirements{"黑体", std::nullopt, {16.0}, "允许", std::nullopt, std::nullopt, {"居中"}, 0.0};
+  config.roles["table"].font_sizes = {10.5, 12.0};
+  config.roles["body"].alignments = {"左对齐", "两端对齐"};
+  config.header_footer = "仅页码";
+  config.page_number = "必须";
+  config.page_number_position = "底端居中";
+  const fs::path path = dir / "c.json";
+  save_config(config, path);
+  const std::string text = testing::read_file(path);
+  EXPECT_NE(text.find("\"header_footer\": \"仅页码\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"font_size\": [10.5, 12.0]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\"pictures\""), std::string::npos) << "a rule left at its default is not written";
+  EXPECT_EQ(load_config_strict(path), config);
+  save_config(load_config_strict(path), dir / "again.json");
+  EXPECT_EQ(testing::read_file(dir / "again.json"), text);
+
+  // A file without them is written as it always was.
+  EXPECT_EQ(config_to_json(CheckConfig{}).find("roles"), std::string::npos);
+}
+
+TEST(ConfigFile, RoleMembersOfTheWrongTypeAreLeftOutAndTheBodysFontsAreTheTopLevelOnes) {
+  TempDir dir;
+  std::ofstream(dir / "c.json") << R"({"roles": {"heading1": {"chinese_font": 3, "font_size": "三号", "bold": "允许"},
+      "body": {"chinese_font": "仿宋_GB2312", "font_size": 12, "alignment": "两端对齐"}, "chapter": {"bold": "必须"},
+      "heading2": {"font_size": [16, "x"]}}, "tables": "允许"})";
+  const CheckConfig config = load_config_strict(dir / "c.json");
+  EXPECT_EQ(config.chinese_font, "仿宋_GB2312");
+  EXPECT_EQ(config.font_size, 12.0);
+  ASSERT_EQ(config.roles.count("heading1"), 1u);
+  EXPECT_FALSE(config.roles.at("heading1").chinese_font);
+  EXPECT_TRUE(config.roles.at("heading1").font_sizes.empty());
+  EXPECT_EQ(config.roles.at("heading1").bold, std::optional<std::string>("允许"));
+  EXPECT_EQ(config.roles.at("body").alignments, std::vector<std::string>{"两端对齐"});
+  EXPECT_FALSE(config.roles.at("body").chinese_font);
+  EXPECT_EQ(config.roles.count("heading2"), 0u);
+  EXPECT_EQ(config.roles.count("chapter"), 0u);
+  EXPECT_EQ(config.tables, "允许");
+}
+
+}  // namespace
+}  // namespace trv
+
+namespace trv {
+namespace {
+
+TEST(Profiles, SavedSideBySideListedImportedAndExportedWithoutReplacingAFile) {
+  TemporaryHome home;
+  CheckConfig first, second;
+  first.chinese_font = "仿宋_GB2312";
+  second.roles["heading1"].chinese_font = "黑体";
+  save_profile("某市政道路工程", first);
+  save_profile("A 标段", second);
+  EXPECT_EQ(list_profiles(), (std::vector<std::string>{"A 标段", "某市政道路工程"}));
+  EXPECT_EQ(load_profile("某市政道路工程"), first);
+  EXPECT_EQ(load_profile("A 标段"), second);
+
+  const fs::path shared = home.path() / "shared.json";
+  export_profile("A 标段", shared);
+  EXPECT_EQ(load_config_strict(shared), second);
+  write_text(home.path() / "taken.json", "mine");
+  EXPECT_THROW(export_profile("A 标段", home.path() / "taken.json"), Error);
+  EXPECT_EQ(testing::read_file(home.path() / "taken.json"), "mine");
+
+  // An imported profile never replaces one of the same name.
+  EXPECT_EQ(import_profile(shared, std::string("某市政道路工程")), "某市政道路工程(2)");
+  EXPECT_EQ(load_profile("某市政道路工程"), first);
+  EXPECT_EQ(load_profile("某市政道路工程(2)"), second);
+  EXPECT_EQ(import_profile(shared), "shared");
+}
+
+TEST(Profiles, NamesThatCannotBeFilesAndMissingOrBrokenProfiles) {
+  TemporaryHome home;
+  for (const char* bad : {"", "  ", "a/b", "..\\x", ".hidden", "a:b", "问?"}) EXPECT_THROW(save_profile(bad, {}), Error) << bad;
+  EXPECT_TRUE(list_profiles().empty());
+  try {
+    load_profile("没有");
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "方案「没有」不存在：尚未保存任何方案");
+  }
+  fs::create_directories(profiles_dir());
+  write_text(profiles_dir() / "坏的.json", "{not json");
+  EXPECT_THROW(load_profile("坏的"), Error);
+  const LoadedConfig loaded = load_profile_keeping_broken("坏的");
+  EXPECT_EQ(loaded.config, CheckConfig{});
+  ASSERT_TRUE(loaded.set_aside);
+  EXPECT_EQ(testing::read_file(*loaded.set_aside), "{not json");
+  EXPECT_TRUE(list_profiles().empty()) << "the broken file was moved aside, not listed";
 }
 
 }  // namespace

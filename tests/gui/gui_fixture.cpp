@@ -25,7 +25,7 @@ void install_stand_ins(gui::Interp& interp) {
         return $answer
       }
     }
-    foreach dialog {tk_getOpenFile tk_chooseDirectory tk_messageBox tk_popup} {
+    foreach dialog {tk_getOpenFile tk_getSaveFile tk_chooseDirectory tk_messageBox tk_popup} {
       proc ::$dialog {args} "::trv_test::record $dialog {*}\$args"
     }
     proc bgerror {message} { lappend ::trv_test::bgerrors $message }

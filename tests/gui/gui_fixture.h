@@ -20,7 +20,7 @@ namespace trv::testing {
 std::filesystem::path source_resources();
 
 // Defines the stand-ins and the background-error collector in `interp`:
-// tk_getOpenFile, tk_chooseDirectory, tk_messageBox and tk_popup append their call (name and
+// tk_getOpenFile, tk_getSaveFile, tk_chooseDirectory, tk_messageBox and tk_popup append their call (name and
 // arguments, as a list) to ::trv_test::calls and return the next queued answer ("" when none).
 void install_stand_ins(gui::Interp& interp);
 
