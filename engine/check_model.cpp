@@ -66,6 +66,15 @@ bool CheckConfig::operator==(const CheckConfig& o) const {
          toc_page_numbers == o.toc_page_numbers && pictures == o.pictures && tables == o.tables;
 }
 
+bool CheckConfig::has_own_rules() const {
+  const CheckConfig d;
+  for (const auto& [key, role] : roles)
+    if (!role.empty()) return true;
+  return paragraph_spacing != d.paragraph_spacing || header_footer != d.header_footer || page_number != d.page_number ||
+         page_number_position != d.page_number_position || toc_page_numbers != d.toc_page_numbers ||
+         pictures != d.pictures || tables != d.tables;
+}
+
 bool RoleRequirements::empty() const { return *this == RoleRequirements{}; }
 
 bool RoleRequirements::operator==(const RoleRequirements& o) const {

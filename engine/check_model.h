@@ -96,6 +96,9 @@ struct CheckConfig {
   // without a point: messages and the saved file keep them without a point. Not an option.
   std::set<std::string> whole_number_members;
 
+  // True when the roles or any rule of checks 10, 15 and 16 differ from the defaults.
+  bool has_own_rules() const;
+
   bool operator==(const CheckConfig& o) const;
 };
 

@@ -86,11 +86,33 @@ void CheckerApp::build_check_items() {
   for (const auto& r : kFixedRows) add_fixed_check_row(right, row++, r.number, r.name, r.description);
   build_audit_row(right, row);
 
-  // Row 2: the requirements by role, across both columns.
+  // Rows 2 and 3: the requirements by role, across both columns, folded away until asked for
+  // (or until the settings hold some), so that the checks' rows keep their room.
+  const std::string bar = panel + ".roles_bar";
+  interp.call({"frame", bar, "-background", COLOR_CARD});
+  interp.call({"grid", bar, "-row", "2", "-column", "0", "-columnspan", "2", "-sticky", "w", "-pady",
+               TclObj::list({"6", "0"})});
+  role_toggle = bar + ".toggle";
+  interp.call({"ttk::button", role_toggle, "-style", "Secondary.TButton", "-command",
+               command("toggle_role_table", [this] { show_role_table(!role_table_shown); })});
+  interp.call({"label", bar + ".hint", "-text", "标题、表格、目录与正文要求不同，或允许页码、图表时使用", "-foreground",
+               COLOR_HINT, "-background", COLOR_CARD, "-font", FONT_9});
+  interp.call({"pack", role_toggle, "-side", "left"});
+  interp.call({"pack", bar + ".hint", "-side", "left", "-padx", "8"});
   const std::string roles = panel + ".roles";
   interp.call({"frame", roles, "-background", COLOR_CARD});
-  interp.call({"grid", roles, "-row", "2", "-column", "0", "-columnspan", "2", "-sticky", "w"});
   role_table = std::make_unique<RoleTableView>(interp, roles);
+  show_role_table(false);
+}
+
+void CheckerApp::show_role_table(bool shown) {
+  role_table_shown = shown;
+  interp.call({role_toggle, "configure", "-text", shown ? "收起按段落角色的要求" : "按段落角色的要求…"});
+  if (shown) {
+    interp.call({"grid", role_table->frame(), "-row", "3", "-column", "0", "-columnspan", "2", "-sticky", "w"});
+  } else {
+    interp.call({"grid", "remove", role_table->frame()});
+  }
 }
 
 void CheckerApp::add_check_row(const std::string& column, int row, int number, const std::string& label,

@@ -86,8 +86,12 @@ class CheckerApp {
   // buttons and the start and stop buttons get their handlers this way.
   void set_button_command(const std::string& widget, std::function<void()> handler);
 
-  // The table of requirements by paragraph role, below the checks' rows.
+  // The table of requirements by paragraph role, below the checks' rows, and the button that
+  // shows and folds it.
   std::unique_ptr<RoleTableView> role_table;
+  std::string role_toggle;
+  bool role_table_shown = false;
+  void show_role_table(bool shown);
 
   // Named settings at the check panel's top: the chosen profile's name (or a new one typed).
   TkVar var_profile;

@@ -91,7 +91,11 @@ void CheckerApp::apply_config(const CheckConfig& config) {
   var_line_spacing.set(spacing.choice);
   if (spacing.custom) var_line_spacing_custom.set(*spacing.custom);
   var_anonymity_audit.set(config.anonymity_audit);
-  if (role_table) role_table->apply(config);
+  if (role_table) {
+    role_table->apply(config);
+    // Settings that hold rules of their own show them; the defaults leave the table folded.
+    if (config.has_own_rules()) show_role_table(true);
+  }
 
   toggle_line_spacing_custom();
   toggle_paper_other();

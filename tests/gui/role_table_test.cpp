@@ -12,8 +12,15 @@
 namespace trv::testing {
 namespace {
 
-CheckConfig guide() {
+// The window writes a fixed line spacing as "30.0磅"; a multiple comes back as it is.
+CheckConfig plain() {
   CheckConfig c;
+  c.line_spacing = "1.5倍";
+  return c;
+}
+
+CheckConfig guide() {
+  CheckConfig c = plain();
   c.chinese_font = "仿宋_GB2312";
   c.roles["body"].alignments = {"两端对齐"};
   c.roles["body"].first_line_indent = 2.0;
@@ -31,11 +38,24 @@ CheckConfig guide() {
 
 class RoleTable : public GuiTest {};
 
+TEST_F(RoleTable, FoldedUntilAskedForOrUntilTheSettingsHoldRules) {
+  auto& a = make_app();
+  update();
+  EXPECT_EQ(eval("winfo ismapped " + a.role_table->frame()), "0");
+  eval(a.role_toggle + " invoke");
+  update();
+  EXPECT_EQ(eval("winfo ismapped " + a.role_table->frame()), "1");
+  eval(a.role_toggle + " invoke");
+  a.apply_config(guide());
+  update();
+  EXPECT_EQ(eval("winfo ismapped " + a.role_table->frame()), "1");
+}
+
 TEST_F(RoleTable, SettingsRoundTripThroughTheWidgetsExactly) {
   auto& a = make_app();
-  for (const CheckConfig& config : {guide(), CheckConfig{}}) {
+  for (const CheckConfig& config : {guide(), plain()}) {
     a.apply_config(config);
-    EXPECT_EQ(a.collect_config(), config);
+    EXPECT_EQ(config_to_json(a.collect_config()), config_to_json(config));
   }
   a.apply_config(guide());
   EXPECT_EQ(a.interp.call({"set", "::trv::role_heading4_sizes"}), "四号/小四");
@@ -69,24 +89,24 @@ TEST_F(RoleTable, ProfilesAreSavedChosenAndExported) {
   a.apply_config(guide());
   a.var_profile.set("某市政道路");
   eval(".main.checks.top.profile_save invoke");
-  EXPECT_EQ(load_profile("某市政道路"), guide());
+  EXPECT_EQ(config_to_json(load_profile("某市政道路")), config_to_json(guide()));
   EXPECT_EQ(eval(".main.checks.top.profile cget -values"), "某市政道路");
 
-  a.apply_config(CheckConfig{});
+  a.apply_config(plain());
   a.var_profile.set("某市政道路");
   eval("event generate .main.checks.top.profile <<ComboboxSelected>>");
-  EXPECT_EQ(a.collect_config(), guide());
+  EXPECT_EQ(config_to_json(a.collect_config()), config_to_json(guide()));
 
   // Saving over a profile asks first; "no" keeps it.
-  a.apply_config(CheckConfig{});
+  a.apply_config(plain());
   answer("no");
   eval(".main.checks.top.profile_save invoke");
-  EXPECT_EQ(load_profile("某市政道路"), guide());
+  EXPECT_EQ(config_to_json(load_profile("某市政道路")), config_to_json(guide()));
 
   const auto target = home->path() / "shared.json";
   answer(target.u8string());
   eval(".main.checks.top.profile_export invoke");
-  EXPECT_EQ(load_config_strict(target), guide());
+  EXPECT_EQ(config_to_json(load_config_strict(target)), config_to_json(guide()));
 }
 
 }  // namespace
