@@ -105,19 +105,20 @@ void append_number(std::string& out, long long value) {
 }
 
 // One object's members, written in the order they are named (the caller names them in byte
-// order); `level` is the indent of the object's braces.
+// order); `level` is the indent of the object's braces. close() writes the closing brace.
 class ObjectWriter {
  public:
   ObjectWriter(std::string& out, int level) : out_(out), level_(level) { out_ += '{'; }
-  ~ObjectWriter() {
+  ObjectWriter(const ObjectWriter&) = delete;
+  ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+  void close() {
     if (any_) {
       out_ += '\n';
       indent(out_, level_);
     }
     out_ += '}';
   }
-  ObjectWriter(const ObjectWriter&) = delete;
-  ObjectWriter& operator=(const ObjectWriter&) = delete;
 
   // Starts the member; the caller writes its value.
   std::string& key(std::string_view name) {
@@ -184,6 +185,7 @@ void append_violation(std::string& out, const Violation& v, int level) {
   o.text("keyword", v.keyword);
   o.number("page_number", v.page_number);
   o.number("paragraph_index", v.paragraph_index);
+  o.close();
 }
 
 void append_audit_finding(std::string& out, const AuditFinding& f, int level) {
@@ -195,6 +197,7 @@ void append_audit_finding(std::string& out, const AuditFinding& f, int level) {
   o.text("keyword", f.keyword);
   o.number("page_number", f.page);
   o.text("place", f.place);
+  o.close();
 }
 
 }  // namespace
@@ -238,6 +241,7 @@ void JsonResultWriter::add(const std::string& given, const DocumentOutcome& outc
   o.number("total_chars", outcome.result.total_chars);
   o.number("total_pages", outcome.result.total_pages);
   append_array(o.key("violations"), level, outcome.result.violations, append_violation, flush);
+  o.close();
 }
 
 void JsonResultWriter::finish() {
