@@ -107,6 +107,9 @@ TEST(BatchChecker, AnonymityAuditHasItsOwnArrayMarksAndCleanCopy) {
                                      quote(doc.string()));
   EXPECT_EQ(run.exit_code, 1);  // the body is clean, the header and the properties are not
   const auto json = nlohmann::json::parse(run.out);
+  // The text is the whole tree's, as it has always been printed: members in name order, two
+  // spaces per level, non-ASCII characters as they are.
+  EXPECT_EQ(run.out, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   EXPECT_TRUE(json[0]["violations"].empty());
   const auto& audit = json[0]["anonymity"];
   ASSERT_EQ(audit.size(), 2u) << audit.dump();
