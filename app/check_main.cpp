@@ -6,7 +6,6 @@
 // Exit status: 0 every file checked and none has findings (of the checks or of the anonymity
 // audit); 1 every file checked and some have findings; 2 a usage error or a file that failed.
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/core/profiles.h"
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
+#include "app/core/result_json.h"
 #include "docx/error.h"
 #include "engine/check_options.h"
 #include "office/office_platform.h"
@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "用法：trelvane-check [--config 文件 | --profile 方案名] [--out 文件夹] [--no-marked] [--estimate] [--clean-copy] [--json] 文档...\n"
     "  --config 文件   从该设置文件（JSON）读取检查选项；缺省时使用已保存的默认配置\n"
     "  --profile 方案名 使用在窗口中保存（或导入）的该方案的检查选项\n"
-    "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时写在各文档旁\n"
+    "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时先创建\n"
     "  --no-marked     不生成标记版文档\n"
     "  --estimate      使用估算页码（快速模式）\n"
     "  --clean-copy    在检查报告文件夹中另存清理版（清空文档属性、批注和修订作者、用户信息与图片元数据）\n"
@@ -90,58 +90,6 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
   return args;
 }
 
-nlohmann::json to_json(const trv::Violation& v) {
-  return {{"check_id", v.check_id},
-          {"check_name", to_utf8(v.check_name)},
-          {"page_number", v.page_number},
-          {"content", to_utf8(v.content)},
-          {"description", to_utf8(v.description)},
-          {"is_text_violation", v.is_text_violation},
-          {"bookmark_name", v.bookmark_name},
-          {"paragraph_index", v.paragraph_index},
-          {"keyword", to_utf8(v.keyword)}};
-}
-
-nlohmann::json to_json(const trv::AuditFinding& f) {
-  return {{"category", trv::audit_category_name(f.category)},
-          {"place", to_utf8(f.place)},
-          {"page_number", f.page},
-          {"content", to_utf8(f.content)},
-          {"description", to_utf8(f.description)},
-          {"keyword", to_utf8(f.keyword)},
-          {"bookmark_name", f.bookmark_name}};
-}
-
-// The anonymity audit's own array; null when the audit did not run.
-nlohmann::json audit_json(const trv::DocumentOutcome& o) {
-  if (!o.audit) return nullptr;
-  nlohmann::json findings = nlohmann::json::array();
-  for (const auto& f : o.audit->findings) findings.push_back(to_json(f));
-  return findings;
-}
-
-nlohmann::json to_json(const std::string& given, const trv::DocumentOutcome& o) {
-  nlohmann::json violations = nlohmann::json::array();
-  for (const auto& v : o.result.violations) violations.push_back(to_json(v));
-  auto path_or_null = [](const std::optional<fs::path>& p) -> nlohmann::json {
-    return p ? nlohmann::json(p->u8string()) : nlohmann::json(nullptr);
-  };
-  return {{"file", given},
-          {"ok", o.ok},
-          {"error", o.ok ? nlohmann::json(nullptr) : nlohmann::json(o.error)},
-          {"total_pages", o.result.total_pages},
-          {"total_chars", o.result.total_chars},
-          {"page_mode", o.page_mode},
-          {"report", path_or_null(o.report)},
-          {"marked_copy", path_or_null(o.marked_copy)},
-          {"marked_copy_error", o.marked_copy_error.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.marked_copy_error)},
-          {"violations", violations},
-          {"anonymity", audit_json(o)},
-          {"anonymity_unreadable", o.audit ? nlohmann::json(o.audit->unreadable) : nlohmann::json(nullptr)},
-          {"clean_copy", path_or_null(o.clean_copy)},
-          {"clean_copy_error", o.clean_copy_error.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.clean_copy_error)}};
-}
-
 // A progress line on standard error, only when it is a terminal.
 class ProgressLine {
  public:
@@ -178,6 +126,7 @@ int main(int argc, char** argv) {
                      : args->profile ? trv::load_profile(*args->profile)
                                      : trv::load_config();
     trv::parse_check_options(options.config);  // an unknown label stops the run here, not per document
+    trv::make_output_folder(args->out);
   } catch (const std::exception& e) {
     // The message names the file and the reason; nothing is checked.
     std::cerr << e.what() << "，未进行检查。\n";
@@ -192,7 +141,8 @@ int main(int argc, char** argv) {
     std::cerr << "设置文件中匿名性检查已关闭（anonymity_audit 为 false），不生成清理版\n";
 
   ProgressLine progress;
-  nlohmann::json all = nlohmann::json::array();
+  // Each file's object is written once the file is done: a run holds one file's findings at a time.
+  trv::JsonResultWriter json(std::cout);
   bool any_failed = false, any_findings = false;
   const int count = static_cast<int>(args->files.size());
   for (int i = 0; i < count; ++i) {
@@ -214,11 +164,11 @@ int main(int argc, char** argv) {
     any_failed |= !outcome.ok;
     any_findings |= outcome.ok && (!outcome.result.violations.empty() ||
                                    (outcome.audit && !outcome.audit->findings.empty()));
-    if (args->json) all.push_back(to_json(given, outcome));
+    if (args->json) json.add(given, outcome);
     // A failure goes to standard error only, so that it is printed once.
     if (!outcome.ok) std::cerr << outcome.status_line << std::endl;
-    else if (!args->json) std::cout << outcome.status_line << std::endl;
+    else if (!args->json) std::cout << outcome.status_line << "\n" << trv::written_files_text(outcome) << std::flush;
   }
-  if (args->json) std::cout << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  if (args->json) json.finish();
   return any_failed ? 2 : any_findings ? 1 : 0;
 }

@@ -12,6 +12,16 @@
 #include "office/page_evaluation.h"
 #include "office/suite_session.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "用法：trelvane-page-eval [--each] [--office] 文件夹... | --paragraphs 文档\n"
+    "  --each         列出每份文档的结果\n"
+    "  --office       另用本机的 LibreOffice 排版并比较\n"
+    "  --paragraphs   逐段列出一份文档的 Word 页码与估算页码\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   bool each = false;
   bool office = false;
@@ -23,11 +33,18 @@ int main(int argc, char** argv) {
     else if (a == "--paragraphs" && i + 1 < argc) {
       trv::office::print_paragraph_pages(std::cout, std::filesystem::u8path(argv[++i]));
       return 0;
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a.size() > 1 && a[0] == '-') {  // an option, never a folder's name
+      std::cerr << "未知选项：" << a << "\n" << kUsage;
+      return 2;
+    } else {
+      folders.push_back(a);
     }
-    else folders.push_back(a);
   }
   if (folders.empty()) {
-    std::cerr << "用法：trelvane-page-eval [--each] [--office] 文件夹... | --paragraphs 文档\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::shared_ptr<trv::office::SuiteSession> suite;

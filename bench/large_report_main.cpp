@@ -13,11 +13,29 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  if (argc < 2) {
-    std::cerr << "用法：trelvane-large-report 文件夹 [--no-marked]\n";
+  const char* const usage = "用法：trelvane-large-report 文件夹 [--no-marked]\n";
+  std::string folder_name;
+  bool marked = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << usage;
+      return 0;
+    }
+    if (a == "--no-marked") {
+      marked = false;
+    } else if ((a.size() > 1 && a[0] == '-') || !folder_name.empty()) {
+      std::cerr << "未知参数：" << a << "\n" << usage;
+      return 2;
+    } else {
+      folder_name = a;
+    }
+  }
+  if (folder_name.empty()) {
+    std::cerr << usage;
     return 2;
   }
-  const fs::path folder = fs::u8path(argv[1]);
+  const fs::path folder = fs::u8path(folder_name);
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path bid = folder / "large_bid.docx";
@@ -30,7 +48,7 @@ int main(int argc, char** argv) {
   trv::RunOptions options;  // every check enabled, the defaults of the settings
   for (const char* word : {"监理单位", "行内容"}) options.config.sensitive_words.push_back(trv::T(word));
   options.force_estimate = true;
-  options.marked_copy = !(argc > 2 && std::string(argv[2]) == "--no-marked");
+  options.marked_copy = marked;
   const trv::DocumentOutcome outcome = trv::process_document(bid, options, {}, 0, 1);
   if (!outcome.ok) {
     std::cerr << outcome.status_line << "\n";

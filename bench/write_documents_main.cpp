@@ -8,13 +8,20 @@
 //       --out /tmp/bids /tmp/bids/many_findings_bid.docx
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "app/core/config.h"
 #include "bench/large_document.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: trelvane-bench-documents FOLDER\n";
+  const char* const usage = "用法：trelvane-bench-documents 文件夹\n";
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::cout << usage;
+    return 0;
+  }
+  if (argc != 2 || (first.size() > 1 && first[0] == '-')) {
+    std::cerr << (argc == 2 ? "未知选项：" + first + "\n" : std::string()) << usage;
     return 2;
   }
   const std::filesystem::path folder = std::filesystem::u8path(argv[1]);

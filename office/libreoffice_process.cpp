@@ -290,6 +290,12 @@ std::string tail_of(const fs::path& log) {
   return text;
 }
 
+// An office process that ended by itself before it answered.
+class DiedWhileStarting : public OfficeUnavailable {
+ public:
+  using OfficeUnavailable::OfficeUnavailable;
+};
+
 }  // namespace
 
 struct LibreOfficeProcess::State {
@@ -336,12 +342,33 @@ bool libreoffice_found(const LibreOfficeSetup& setup) {
   return soffice_at(setup.soffice) && python_at(setup.python);
 }
 
-LibreOfficeProcess::LibreOfficeProcess(const LibreOfficeSetup& setup) : state_(std::make_unique<State>()) {
+LibreOfficeProcess::LibreOfficeProcess(const LibreOfficeSetup& setup) {
   const fs::path soffice = find_soffice(setup.soffice);
   const fs::path python = find_python(setup.python);
+  // An office process can die while it starts when another starts at the same moment on a
+  // machine where LibreOffice has never run (the first start writes machine-wide state); the
+  // next start finds that state written. So a death while starting is tried once more.
+  try {
+    start(setup, soffice, python);
+  } catch (const DiedWhileStarting&) {
+    try {
+      start(setup, soffice, python);
+    } catch (const DiedWhileStarting& again) {
+      throw OfficeUnavailable("LibreOffice 启动时意外退出，重试一次仍然失败", again.reason());
+    }
+  }
+}
 
+void LibreOfficeProcess::start(const LibreOfficeSetup& setup, const fs::path& soffice, const fs::path& python) {
+  state_ = std::make_unique<State>();
   State& s = *state_;
   s.folder = TempFolder().release();
+  // The office process's death, told apart from the other failures: its log says why.
+  auto died = [&]() -> std::optional<DiedWhileStarting> {
+    if (!state_ || state_->office.pid() <= 0 || !state_->office.exited()) return std::nullopt;
+    const std::string log = tail_of(state_->folder / "office.log");
+    return DiedWhileStarting("LibreOffice 启动时意外退出", log.empty() ? "进程已退出" : log);
+  };
   try {
     write_file(s.folder / "fonts.conf", kLibreOfficeFontsConf);
     write_file(s.folder / "bridge.py", kLibreOfficeBridgeScript);
@@ -363,11 +390,24 @@ LibreOfficeProcess::LibreOfficeProcess(const LibreOfficeSetup& setup) : state_(s
     child_end.reset();
 
     send({{"op", "connect"}, {"pipe", pipe}, {"seconds", setup.start_limit.count()}});
-    const nlohmann::json answer = receive(setup.start_limit + std::chrono::seconds(10));
-    if (!answer.value("ok", false))
+    // The client goes on trying to connect to an office process that has died: its death is
+    // watched here, so that it is known at once.
+    const auto limit = setup.start_limit + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + limit;
+    for (pollfd p{s.socket.get(), POLLIN, 0}; Clock::now() < deadline && ::poll(&p, 1, 200) == 0;)
+      if (auto death = died()) throw *death;
+    const nlohmann::json answer = receive(limit);
+    if (!answer.value("ok", false)) {
+      if (auto death = died()) throw *death;
       throw OfficeUnavailable("无法连接 LibreOffice", answer.value("error", std::string("未知错误")));
-  } catch (const OfficeLost& e) {
+    }
+  } catch (const DiedWhileStarting&) {
     state_.reset();
+    throw;
+  } catch (const OfficeLost& e) {
+    auto death = died();
+    state_.reset();
+    if (death) throw *death;
     const std::string reason = e.reason().find("No module named 'uno'") != std::string::npos
                                    ? "缺少 LibreOffice 的 Python 接口，请安装 python3-uno"
                                    : e.reason().empty() ? e.message() : e.reason();

@@ -28,8 +28,9 @@ struct LibreOfficeSetup {
 
 class LibreOfficeProcess {
  public:
-  // Starts LibreOffice and its client and connects them. Throws OfficeUnavailable; nothing is
-  // left running or on disk after a failure.
+  // Starts LibreOffice and its client and connects them; an office process that dies while it
+  // starts is started once more. Throws OfficeUnavailable; nothing is left running or on disk
+  // after a failure.
   explicit LibreOfficeProcess(const LibreOfficeSetup& setup);
   LibreOfficeProcess(const LibreOfficeProcess&) = delete;
   LibreOfficeProcess& operator=(const LibreOfficeProcess&) = delete;
@@ -50,6 +51,10 @@ class LibreOfficeProcess {
   const std::filesystem::path& folder() const;
 
  private:
+  // One attempt: starts and connects, or throws with nothing left running or on disk.
+  void start(const LibreOfficeSetup& setup, const std::filesystem::path& soffice,
+             const std::filesystem::path& python);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -49,8 +49,8 @@ apt_install() {
 # ---- tools -------------------------------------------------------------------------------------
 apt_install g++ make cmake pkg-config python3 dpkg-dev xz-utils \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev icu-devtools \
-  nlohmann-json3-dev nsis wine64 \
-  xvfb xdotool imagemagick locales  # the tests under Wine: a display, clicks, screenshots, zh_CN
+  nlohmann-json3-dev nsis wine wine64 \
+  xvfb xdotool imagemagick locales  # the tests under Wine: the `wine` command (package wine), a display, clicks, screenshots, zh_CN
 
 # The tests under Wine run the programs under a Chinese system locale (code page 936).
 if ! locale -a 2>/dev/null | grep -ci '^zh_CN\.utf-\?8$' >/dev/null; then

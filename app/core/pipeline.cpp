@@ -37,6 +37,30 @@ fs::path report_folder_for(const fs::path& file, const std::string& output_dir) 
   return parent / folder_name;
 }
 
+void make_output_folder(const std::string& output_dir) {
+  if (output_dir.empty()) return;
+  const fs::path out = fs::u8path(output_dir);
+  std::error_code ec;
+  if (fs::is_directory(out, ec)) return;
+  if (fs::exists(out, ec)) throw Error("输出文件夹的位置已有同名文件：" + out.u8string());
+  fs::create_directories(out, ec);
+  if (ec) throw Error("无法创建输出文件夹：" + out.u8string(), ec.message());
+}
+
+std::string written_files_text(const DocumentOutcome& outcome) {
+  std::string text;
+  auto line = [&](const char* label, const std::optional<fs::path>& path) {
+    if (!path) return;
+    std::error_code ec;
+    const fs::path full = fs::absolute(*path, ec);
+    text += std::string("  ") + label + "：" + (ec ? *path : full).u8string() + "\n";
+  };
+  line("检查报告", outcome.report);
+  line("标记版", outcome.marked_copy);
+  line("清理版", outcome.clean_copy);
+  return text;
+}
+
 namespace {
 
 // Removes the converted copy of a .doc or .wps file when the document is done, whatever the

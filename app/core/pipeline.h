@@ -73,6 +73,16 @@ struct DocumentOutcome {
 // 「检查报告」 inside `output_dir` when that names an existing folder, else beside `file`.
 std::filesystem::path report_folder_for(const std::filesystem::path& file, const std::string& output_dir);
 
+// Makes the output folder the user named, with its parents, when it does not exist yet; nothing
+// for an empty name or a folder that exists. Throws trv::Error (a file of that name, no right
+// to create it).
+void make_output_folder(const std::string& output_dir);
+
+// The full paths of what was written for a document: the report, the marked copy and the
+// clean copy, each on a line of its own ("  检查报告：/…/a_检查报告_….html"); empty when
+// nothing was written.
+std::string written_files_text(const DocumentOutcome& outcome);
+
 // Takes one file through the whole pipeline. `index` (from 0) and `count` number the file in
 // its run for the status texts. Never throws: a failure is recorded in the outcome, its text
 // goes to hooks.failure (standard error), and nothing is left behind but what was completely

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/audit_fixture.h"
@@ -28,11 +29,12 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-CheckerRun run_checker(const std::string& args) {
+// Runs one of the built programs with `args` (quoted by the caller).
+CheckerRun run_program(const std::string& program, const std::string& args) {
   TempDir errors;
   const fs::path err = errors / "stderr.txt";
   const std::string command =
-      quote(std::string(TRV_BINARY_DIR) + "/trelvane-check") + " " + args + " 2>" + quote(err.string());
+      quote(std::string(TRV_BINARY_DIR) + "/" + program) + " " + args + " 2>" + quote(err.string());
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -40,6 +42,8 @@ CheckerRun run_checker(const std::string& args) {
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, read_file(err)};
 }
+
+CheckerRun run_checker(const std::string& args) { return run_program("trelvane-check", args); }
 
 std::string config_file(const TempDir& dir, const std::string& words_json) {
   const fs::path path = dir / "config.json";
@@ -103,6 +107,9 @@ TEST(BatchChecker, AnonymityAuditHasItsOwnArrayMarksAndCleanCopy) {
                                      quote(doc.string()));
   EXPECT_EQ(run.exit_code, 1);  // the body is clean, the header and the properties are not
   const auto json = nlohmann::json::parse(run.out);
+  // The text is the whole tree's, as it has always been printed: members in name order, two
+  // spaces per level, non-ASCII characters as they are.
+  EXPECT_EQ(run.out, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   EXPECT_TRUE(json[0]["violations"].empty());
   const auto& audit = json[0]["anonymity"];
   ASSERT_EQ(audit.size(), 2u) << audit.dump();
@@ -155,6 +162,7 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
   { std::ofstream(dir / "typo.json") << "{\"enabled_checks\": [9], \"punctuation\": \"中文标点符号\"}"; }
   const std::string broken = (dir / "broken.json").string(), none = (dir / "none.json").string();
   const std::string typo = (dir / "typo.json").string();
+  { std::ofstream(dir / "a file") << "x"; }
   struct Case {
     std::string args;
     std::string line;
@@ -169,12 +177,62 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
       // A label the checks do not know would have switched check 9 off without a word.
       {"--config " + quote(typo) + " " + quote(doc.string()),
        "标点符号的设置「中文标点符号」无法识别，可选：中文标点、允许其他；请在窗口中重新选择并保存设置，未进行检查。"},
+      {"--out " + quote((dir / "a file").string()) + " " + quote(doc.string()),
+       "输出文件夹的位置已有同名文件：" + (dir / "a file").string() + "，未进行检查。"},
   };
   for (const auto& c : cases) {
     const CheckerRun run = run_checker(c.args);
     EXPECT_EQ(run.exit_code, 2) << c.args;
     EXPECT_EQ(run.err, c.line + "\n") << c.args;
     EXPECT_EQ(run.out, "") << c.args;
+  }
+}
+
+// An output folder that does not exist yet is made with its parents, and the run says where
+// each file it wrote is, in full.
+TEST(BatchChecker, MissingOutputFolderIsMadeAndWrittenFilesAreNamedInFull) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("某某公司")));
+  const fs::path out = dir / "新" / "结果";
+  const CheckerRun run = run_checker("--clean-copy --out " + quote(out.string()) + " --config " +
+                                     config_file(dir, R"(["某某公司"])") + " " + quote(doc.string()));
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  const fs::path folder = out / fs::u8path("检查报告");
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_FALSE(fs::exists(dir / fs::u8path("检查报告"))) << "nothing beside the document";
+  std::istringstream lines(run.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line.rfind("✓ a.docx 完成", 0), 0u) << run.out;
+  for (const std::string label : {"检查报告", "标记版", "清理版"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << "no line for " << label << " in:\n" << run.out;
+    const std::string head = "  " + label + "：";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    const fs::path written = fs::u8path(line.substr(head.size()));
+    EXPECT_EQ(written.parent_path(), folder) << line;
+    EXPECT_TRUE(fs::is_regular_file(written)) << line;
+  }
+}
+
+// Every program answers --help with its usage on standard output, and an option it does not
+// know with its usage on standard error, never taking it for a file or folder name.
+TEST(Programs, HelpAndUnknownOptionsShowTheUsage) {
+  struct Case {
+    const char* program;
+    bool optional;  // the benchmarks' programs are built only with the benchmark library
+  };
+  for (const Case c : {Case{"trelvane-check", false}, Case{"trelvane-page-eval", false},
+                       Case{"trelvane-bench-documents", true}, Case{"trelvane-large-report", true}}) {
+    SCOPED_TRACE(c.program);
+    if (c.optional && !fs::exists(fs::path(TRV_BINARY_DIR) / c.program)) continue;
+    const CheckerRun help = run_program(c.program, "--help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind(std::string("用法：") + c.program, 0), 0u) << help.out;
+    const CheckerRun unknown = run_program(c.program, "--bogus");
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("--bogus"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find(std::string("用法：") + c.program), std::string::npos) << unknown.err;
   }
 }
 

@@ -20,7 +20,7 @@ def main():
     if not setups:
         wine_env.skip("no installer in dist/; run scripts/build-windows.sh")
     if not shutil.which("wine"):
-        wine_env.skip("wine not found")
+        wine_env.skip("wine not found (Debian package wine); run scripts/build-windows.sh")
     setup = max(setups, key=lambda p: p.stat().st_mtime)
     prefix = work / "installer-prefix"
     shutil.rmtree(prefix, ignore_errors=True)

@@ -23,7 +23,7 @@ def windows_build(build_dir):
         if not (build / exe).is_file():
             skip(f"{build / exe} not found; run scripts/build-windows.sh")
     if not shutil.which("wine"):
-        skip("wine not found; run scripts/build-windows.sh")
+        skip("wine not found (Debian package wine); run scripts/build-windows.sh")
     return build
 
 
