@@ -17,6 +17,7 @@ namespace {
 // without a word of format end it, and no passage is longer than kMaxPassage paragraphs.
 constexpr int kMaxQuietParagraphs = 4;
 constexpr std::size_t kMaxPassage = 120;
+constexpr std::size_t kMaxHeadingLength = 40;
 
 bool contains_any(const Text& s, const std::vector<Text>& words) {
   for (const Text& w : words)
@@ -24,11 +25,13 @@ bool contains_any(const Text& s, const std::vector<Text>& words) {
   return false;
 }
 
-// A paragraph opens a passage: a strong word, or a weak one with a word of format beside it
-// (in it or in the next few paragraphs).
+// A paragraph opens a passage: a heading with a strong word ("技术暗标编制要求"), a longer
+// paragraph with a strong word and a word of format (not "技术标采用暗标评审" in the rules of
+// evaluation), or a weak word with a word of format in it or in the next few paragraphs.
 bool opens_passage(const std::vector<Text>& normal, std::size_t i) {
   const Vocabulary& v = vocabulary();
-  if (contains_any(normal[i], v.strong_triggers)) return true;
+  if (contains_any(normal[i], v.strong_triggers))
+    return normal[i].size() <= kMaxHeadingLength || contains_any(normal[i], v.trigger_companions);
   if (!contains_any(normal[i], v.weak_triggers)) return false;
   for (std::size_t j = i; j < normal.size() && j <= i + 3; ++j)
     if (contains_any(normal[j], v.trigger_companions)) return true;

@@ -31,6 +31,7 @@ std::string source_of(const TenderSettings& s, const std::string& key) {
 fs::path write_tender(const TempDir& dir) {
   const std::string body =
       p(r("第二章 投标人须知")) + p(r("商务标应采用B5纸打印，页码连续编排。")) +
+      p(r("本项目技术标采用暗标评审方式，投标人应按招标文件要求编制技术暗标，否则按废标处理。")) +
       p(r("投标人应按招标文件规定的格式编制投标文件。")) +
       p(r("附表七 技术暗标编制及装订要求")) +
       tbl(tr(tc(p(r("纸张"))) + tc(p(r("A4纸，纵向"))))) +
