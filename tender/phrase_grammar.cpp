@@ -137,6 +137,9 @@ struct SentenceState {
   bool partial = false;          // something the settings cannot hold
   std::string vertical_place;    // "底端" or "顶端" once a clause names it
   bool place_incomplete = false; // a page number's place named by one side only
+  std::vector<Flag> forbidden_flags;  // for a later "标题除外"
+  std::vector<std::string> excepted;  // roles named in "除…外" or "…除外" so far
+  bool colour_topic = false;     // an earlier clause spoke of the colour of text
 };
 
 // The role a clause names (the last role word outside "除…外"), and the roles it excepts.
@@ -144,8 +147,11 @@ std::string role_in(TextView clause, std::vector<std::string>& excepted) {
   const Vocabulary& v = vocabulary();
   std::string role;
   std::size_t except_from = npos, except_to = npos;
-  const std::size_t open = find_any(clause, v.except_open);
-  if (open != npos) {
+  const std::size_t after = find_any(clause, v.except_after);
+  const std::size_t open = after == npos ? find_any(clause, v.except_open) : npos;
+  if (after != npos) {
+    except_from = 0, except_to = after;  // "标题除外"
+  } else if (open != npos) {
     const std::size_t close = find_any(clause, v.except_close, open + 1);
     if (close != npos) except_from = open, except_to = close;
   }
@@ -155,7 +161,7 @@ std::string role_in(TextView clause, std::vector<std::string>& excepted) {
       ++i;
       continue;
     }
-    if (i > except_from && i < except_to) excepted.push_back(e->value);
+    if (except_from != npos && i >= except_from && i < except_to) excepted.push_back(e->value);
     else role = e->value;
     i += e->word.size();
   }
@@ -354,7 +360,7 @@ void read_fonts_and_sizes(TextView clause, SentenceState& st, SettingsBuilder& o
   out.sizes(role, sizes);
 }
 
-void read_flags(TextView clause, const std::vector<std::string>& excepted, SentenceState& st, SettingsBuilder& out) {
+void read_flags(TextView clause, SentenceState& st, SettingsBuilder& out) {
   const Vocabulary& v = vocabulary();
   const std::pair<const Words*, Flag> kinds[] = {
       {&v.bold_words, Flag::bold}, {&v.italic_words, Flag::italic}, {&v.underline_words, Flag::underline}};
@@ -370,7 +376,8 @@ void read_flags(TextView clause, const std::vector<std::string>& excepted, Sente
     // "不得加粗、倾斜": the negation before the first of a list holds for the list.
     const Stance s = stance(clause, at, len);
     out.flag(role, flag, s == Stance::forbids ? "不允许" : s == Stance::allows ? "允许" : "必须");
-    for (const std::string& other : excepted)
+    if (s == Stance::forbids) st.forbidden_flags.push_back(flag);
+    for (const std::string& other : st.excepted)
       if (is_role_with_requirements(other) && s == Stance::forbids) out.flag(other, flag, "允许");
   }
 }
@@ -462,9 +469,16 @@ void read_colour(TextView clause, SentenceState& st, SettingsBuilder& out) {
   std::size_t black_len = 0, colour_len = 0;
   const std::size_t black = find_any(clause, v.black_words, 0, &black_len);
   const std::size_t colour = find_any(clause, v.colour_words, 0, &colour_len);
-  if (black == npos && colour == npos) return;
-  if (has(clause, v.colour_exclusions)) return;
-  if (!has(clause, v.colour_context) && !has(clause, Words{from_utf8("打印")}) && !st.role_named) return;
+  const bool context = has(clause, v.colour_context) || has(clause, Words{from_utf8("打印")});
+  if (black == npos && colour == npos) {
+    st.colour_topic |= context && has(clause, Words{from_utf8("颜色")});  // "文字颜色：…"
+    return;
+  }
+  if (has(clause, v.colour_exclusions)) {
+    st.colour_topic |= context;
+    return;
+  }
+  if (!context && !st.colour_topic && !st.role_named) return;
   if (colour != npos) {
     const Stance s = stance(clause, colour, colour_len);
     if (s == Stance::forbids) return out.text("text_color", "黑色");
@@ -537,10 +551,12 @@ void read_pages(TextView clause, SentenceState& st, SettingsBuilder& out) {
 
 void read_objects(TextView clause, SentenceState& st, SettingsBuilder& out) {
   const Vocabulary& v = vocabulary();
+  // "除图表外，一律为黑色" names figures as an exception to another rule, not as allowed.
+  const bool excepting = has(clause, v.except_open) || has(clause, v.except_after);
   auto judge = [&](const Words& ws, std::initializer_list<const char*> keys) {
     std::size_t len = 0;
     const std::size_t at = find_any(clause, ws, 0, &len);
-    if (at == npos) return;
+    if (at == npos || excepting) return;
     const std::string value = stance(clause, at, len) == Stance::forbids ? "不允许" : "允许";
     for (const char* key : keys) out.text(key, value);
   };
@@ -592,25 +608,36 @@ bool read_sentence(const Sentence& sentence, SettingsBuilder& out) {
     std::vector<std::string> excepted;
     const std::string role = role_in(clause, excepted);
     if (!role.empty()) st.role = role, st.role_named = true;
+    // "正文不得加粗，标题除外": what was forbidden is allowed for the excepted roles.
+    for (const std::string& other : excepted)
+      if (is_role_with_requirements(other))
+        for (Flag f : st.forbidden_flags) out.flag(other, f, "允许");
+    st.excepted.insert(st.excepted.end(), excepted.begin(), excepted.end());
     read_margins(clause, st, out);
     read_line_spacing(clause, st, out);
     read_fonts_and_sizes(clause, st, out);
-    read_flags(clause, excepted, st, out);
+    read_flags(clause, st, out);
     read_alignment_and_indent(clause, st, out);
     read_paper(clause, st, out);
     read_colour(clause, st, out);
     read_pages(clause, st, out);
     read_objects(clause, st, out);
   }
-  if (st.partial || st.place_incomplete) return false;
+  if (st.partial || st.place_incomplete || has(sentence.text, v.unsettable)) return false;
   return out.set_in_sentence() > 0 || !is_requirement(sentence);
 }
 
 void finish(SettingsBuilder& out) {
   const std::string* asked = out.source_of("page_number");
   const std::string& wanted = out.config().page_number;
-  if (asked && wanted != "不允许" && !out.was_set("header_footer"))
+  if (!asked || wanted == "不允许") return;
+  if (!out.was_set("header_footer")) {
     out.text_from("header_footer", "仅页码", *asked);
+  } else if (out.config().header_footer == "不允许") {
+    // "页眉页脚不设置任何内容" beside "页码居中置于页面底端": nothing but the page number.
+    const std::string quote = *out.source_of("header_footer");
+    out.text_from("header_footer", "仅页码", quote);
+  }
 }
 
 }  // namespace trv::tender

@@ -94,7 +94,7 @@ Vocabulary build() {
       {"三级", "heading3"},
       {"四级标题", "heading4"}, {"4级标题", "heading4"}, {"第四级标题", "heading4"}, {"标题4", "heading4"},
       {"四级及以下标题", "heading4"}, {"五级标题", "heading4"}, {"四级", "heading4"},
-      {"标题", "headings"}, {"各级标题", "headings"},
+      {"标题", "headings"}, {"各级标题", "headings"}, {"章节标题", "headings"}, {"章、节标题", "headings"},
       {"表格", "table"}, {"表内文字", "table"}, {"表格内文字", "table"}, {"表格内", "table"}, {"表中文字", "table"},
       {"目录", "toc"},
       {"页码", "page_number"}, {"页眉", "header_footer"}, {"页脚", "header_footer"},
@@ -160,7 +160,9 @@ Vocabulary build() {
   v.footer_words = words({"页脚"});
   v.only_words = words({"仅", "只", "只能", "仅能", "仅限"});
   v.content_words = words({"名称", "信息", "标识", "标志", "单位", "人名", "企业", "logo", "LOGO", "徽标", "字样",
-                           "文字", "内容", "图案", "标记"});
+                           "图案", "标记"});
+  v.unsettable = words({"双面", "单面", "装订", "胶装", "骑马钉", "正本", "副本", "份数", "页数", "密封", "涂改",
+                        "签字", "盖章", "光盘", "U盘", "电子版"});
   v.place_verbs = words({"设置", "设", "出现", "有", "加", "标注", "标", "显示", "插入", "编", "带", "使用", "含"});
   v.vertical_places = table({{"底端", "底端"}, {"底部", "底端"}, {"下方", "底端"}, {"下端", "底端"},
                              {"页面下", "底端"}, {"页脚", "底端"}, {"顶端", "顶端"}, {"顶部", "顶端"},
@@ -178,6 +180,7 @@ Vocabulary build() {
   v.paragraph_spacing_words = words({"段前", "段后", "段间距", "段落间距", "段落间"});
   v.except_open = words({"除"});
   v.except_close = words({"外", "以外"});
+  v.except_after = words({"除外"});
   return v;
 }
 

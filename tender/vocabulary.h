@@ -49,6 +49,7 @@ struct Vocabulary {
   std::vector<Text> bounds;        // "不小于", "以上" …: a range the settings cannot hold
   std::vector<Text> alternatives;  // "或", "/" between allowed values
   std::vector<Text> requirement_markers;  // a sentence with one of these asks for something
+  std::vector<Text> unsettable;           // what no setting checks: binding, copies, printing on one side …
 
   // Words of each setting.
   std::vector<Text> margin_words, side_rest, side_all, side_each;
@@ -64,6 +65,7 @@ struct Vocabulary {
   Table vertical_places, horizontal_places;  // "底端" → "底端", "右下角" → "底端右侧" …
   std::vector<Text> toc_words, picture_words, table_words, chart_words;
   std::vector<Text> blank_page_words, paragraph_spacing_words, except_open, except_close;
+  std::vector<Text> except_after;  // "标题除外": the roles of the clause are excepted
 };
 
 // The one vocabulary, built on first use.

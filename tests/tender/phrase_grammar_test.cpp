@@ -62,6 +62,8 @@ TEST(PhraseGrammar, Margins) {
        {{"margin_top", "2.5"}, {"margin_bottom", "2.5"}, {"margin_left", "2.5"}, {"margin_right", "2.5"}}},
       {"頁邊距：上下各25毫米，左右各20毫米。",
        {{"margin_top", "2.5"}, {"margin_bottom", "2.5"}, {"margin_left", "2.0"}, {"margin_right", "2.0"}}},
+      {"页边距：天头3cm，地脚2.5cm，左右各2.6cm。",
+       {{"margin_top", "3.0"}, {"margin_bottom", "2.5"}, {"margin_left", "2.6"}, {"margin_right", "2.6"}}},
       {"页边距2cm", {{"margin_top", "2.0"}, {"margin_bottom", "2.0"}, {"margin_left", "2.0"}, {"margin_right", "2.0"}}},
       {"页边距上下2.5，左右2.8（单位：厘米）",
        {{"margin_top", "2.5"}, {"margin_bottom", "2.5"}, {"margin_left", "2.8"}, {"margin_right", "2.8"}}},
@@ -73,6 +75,8 @@ TEST(PhraseGrammar, Margins) {
 
 TEST(PhraseGrammar, PaperAndOrientation) {
   const PhraseCase cases[] = {
+      // Printing on both sides is a requirement no setting checks: the sentence is listed too.
+      {"技术暗标一律使用A4幅面白色纸张，双面打印。", {{"paper_size", "\"A4\""}}, true},
       {"技术暗标统一采用A4纸张，纵向排版。", {{"paper_size", "\"A4\""}, {"paper_orientation", "\"仅允许竖向\""}}},
       {"使用a4規格紙張", {{"paper_size", "\"A4\""}}},
       // Figures and tables that may be set landscape are figures and tables allowed.
@@ -100,6 +104,11 @@ TEST(PhraseGrammar, FontsAndSizesByRole) {
       {"表格內文字採用五號宋體。",
        {{"roles.table.chinese_font", "\"宋体\""}, {"roles.table.font_size", "[10.5]"}, {"tables", "\"允许\""}}},
       {"目录使用小四号宋体", {{"roles.toc.chinese_font", "\"宋体\""}, {"roles.toc.font_size", "[12.0]"}}},
+      {"章节标题用黑体三号",
+       {{"roles.heading1.chinese_font", "\"黑体\""}, {"roles.heading2.chinese_font", "\"黑体\""},
+        {"roles.heading3.chinese_font", "\"黑体\""}, {"roles.heading4.chinese_font", "\"黑体\""},
+        {"roles.heading1.font_size", "[16.0]"}, {"roles.heading2.font_size", "[16.0]"},
+        {"roles.heading3.font_size", "[16.0]"}, {"roles.heading4.font_size", "[16.0]"}}},
       {"标题采用黑体",
        {{"roles.heading1.chinese_font", "\"黑体\""}, {"roles.heading2.chinese_font", "\"黑体\""},
         {"roles.heading3.chinese_font", "\"黑体\""}, {"roles.heading4.chinese_font", "\"黑体\""}}},
@@ -139,6 +148,15 @@ TEST(PhraseGrammar, ColourFlagsAlignmentIndent) {
       {"正文两端对齐，首行缩进2字符。",
        {{"roles.body.alignment", "[\"两端对齐\"]"}, {"roles.body.first_line_indent", "2.0"}}},
       {"一级标题居中", {{"roles.heading1.alignment", "[\"居中\"]"}}},
+      // What the body may not have, the excepted headings may.
+      {"正文中不得使用加粗字体，标题除外。",
+       {{"roles.body.bold", "\"不允许\""}, {"roles.heading1.bold", "\"允许\""}, {"roles.heading2.bold", "\"允许\""},
+        {"roles.heading3.bold", "\"允许\""}, {"roles.heading4.bold", "\"允许\""}}},
+      {"除标题外，正文不得加粗",
+       {{"roles.body.bold", "\"不允许\""}, {"roles.heading1.bold", "\"允许\""}, {"roles.heading2.bold", "\"允许\""},
+        {"roles.heading3.bold", "\"允许\""}, {"roles.heading4.bold", "\"允许\""}}},
+      // Figures excepted from a colour rule are not thereby allowed.
+      {"文字颜色：除图表外，一律为黑色。", {{"text_color", "\"黑色\""}}},
       {"段落首行缩进两个字符", {{"roles.body.first_line_indent", "2.0"}}},
       {"投标人应使用黑色签字笔签字", {}, true},
   };
@@ -154,6 +172,9 @@ TEST(PhraseGrammar, PageNumbersHeadersTocObjects) {
       {"页脚仅设置页码，页码居中", {{"page_number", "\"必须\""}, {"header_footer", "\"仅页码\""},
                                      {"page_number_position", "\"底端居中\""}}},
       {"页眉页脚不得出现投标人名称等信息", {}, true},
+      {"页眉页脚不设置任何内容", {{"header_footer", "\"不允许\""}}},
+      {"页码统一编在页面下方右侧，其余页眉页脚处不得有任何文字。",
+       {{"page_number", "\"必须\""}, {"page_number_position", "\"底端右侧\""}, {"header_footer", "\"仅页码\""}}},
       {"目录不得显示页码", {{"toc_page_numbers", "\"不允许\""}}},
       {"不得插入图片", {{"pictures", "\"不允许\""}}},
       {"图表应清晰、字体不小于五号", {{"pictures", "\"允许\""}, {"tables", "\"允许\""}}, true},
