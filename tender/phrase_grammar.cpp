@@ -623,7 +623,7 @@ bool read_sentence(const Sentence& sentence, SettingsBuilder& out) {
     read_pages(clause, st, out);
     read_objects(clause, st, out);
   }
-  if (st.partial || st.place_incomplete || has(sentence.text, v.unsettable)) return false;
+  if (st.partial || st.place_incomplete || (has(sentence.text, v.unsettable) && is_requirement(sentence))) return false;
   return out.set_in_sentence() > 0 || !is_requirement(sentence);
 }
 
