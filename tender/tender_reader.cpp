@@ -103,6 +103,50 @@ TenderSettings read_pasted_requirements(const std::string& utf8) {
   return out;
 }
 
+CheckConfig apply_tender_settings(CheckConfig current, const TenderSettings& read) {
+  const CheckConfig& from = read.config;
+  for (const auto& [key, sentence] : read.sources) {
+    if (key.rfind("roles.", 0) == 0) {
+      const std::size_t dot = key.find('.', 6);
+      if (dot == std::string::npos) continue;
+      const std::string role = key.substr(6, dot - 6), field = key.substr(dot + 1);
+      const auto it = from.roles.find(role);
+      if (it == from.roles.end()) continue;
+      const RoleRequirements& r = it->second;
+      RoleRequirements& to = current.roles[role];
+      if (field == "chinese_font") to.chinese_font = r.chinese_font;
+      else if (field == "english_font") to.english_font = r.english_font;
+      else if (field == "font_size") to.font_sizes = r.font_sizes;
+      else if (field == "bold") to.bold = r.bold;
+      else if (field == "italic") to.italic = r.italic;
+      else if (field == "underline") to.underline = r.underline;
+      else if (field == "alignment") to.alignments = r.alignments;
+      else if (field == "first_line_indent") to.first_line_indent = r.first_line_indent;
+      continue;
+    }
+    if (key == "margin_top") current.margin_top = from.margin_top, current.whole_number_members.erase(key);
+    else if (key == "margin_bottom") current.margin_bottom = from.margin_bottom, current.whole_number_members.erase(key);
+    else if (key == "margin_left") current.margin_left = from.margin_left, current.whole_number_members.erase(key);
+    else if (key == "margin_right") current.margin_right = from.margin_right, current.whole_number_members.erase(key);
+    else if (key == "font_size") current.font_size = from.font_size;
+    else if (key == "chinese_font") current.chinese_font = from.chinese_font;
+    else if (key == "english_font") current.english_font = from.english_font;
+    else if (key == "paper_size") current.paper_size = from.paper_size;
+    else if (key == "paper_orientation") current.paper_orientation = from.paper_orientation;
+    else if (key == "text_color") current.text_color = from.text_color;
+    else if (key == "blank_page") current.blank_page = from.blank_page;
+    else if (key == "line_spacing") current.line_spacing = from.line_spacing;
+    else if (key == "paragraph_spacing") current.paragraph_spacing = from.paragraph_spacing;
+    else if (key == "header_footer") current.header_footer = from.header_footer;
+    else if (key == "page_number") current.page_number = from.page_number;
+    else if (key == "page_number_position") current.page_number_position = from.page_number_position;
+    else if (key == "toc_page_numbers") current.toc_page_numbers = from.toc_page_numbers;
+    else if (key == "pictures") current.pictures = from.pictures;
+    else if (key == "tables") current.tables = from.tables;
+  }
+  return current;
+}
+
 TenderSettings read_tender_file(const std::filesystem::path& path) {
   return read_tender_paragraphs(tender_paragraphs(path));
 }

@@ -38,6 +38,10 @@ TenderSettings read_pasted_requirements(const std::string& utf8);
 // be read, holds no text, or is too large to be a tender.
 TenderSettings read_tender_file(const std::filesystem::path& path);
 
+// `current` with the values `read` has sources for (and only those) taken from read.config:
+// what the user set and the tender leaves open stays as the user set it.
+CheckConfig apply_tender_settings(CheckConfig current, const TenderSettings& read);
+
 // The message for a reading that found nothing, for the user.
 extern const char* const kNoPassageMessage;
 

@@ -197,5 +197,28 @@ TEST(PhraseGrammar, RequirementsTheSettingsCannotHoldSetNothing) {
   for (const auto& c : cases) expect_reads(c);
 }
 
+// The window's confirmation takes only what the tender states into the user's settings.
+TEST(ApplyTenderSettings, OnlyTheKeysReadReplaceTheUsersValues) {
+  CheckConfig current;
+  current.margin_left = 3.5;
+  current.margin_top = 1.0;
+  current.english_font = "Arial";
+  current.sensitive_words = {T("某某公司")};
+  current.roles["heading1"].chinese_font = "楷体";
+  current.roles["heading1"].bold = "必须";
+  const TenderSettings read = read_pasted_requirements("上、下页边距2.5厘米。一级标题黑体三号。正文宋体四号。");
+  const CheckConfig merged = apply_tender_settings(current, read);
+  EXPECT_DOUBLE_EQ(merged.margin_top, 2.5);
+  EXPECT_DOUBLE_EQ(merged.margin_bottom, 2.5);
+  EXPECT_DOUBLE_EQ(merged.margin_left, 3.5);
+  EXPECT_EQ(merged.english_font, "Arial");
+  EXPECT_EQ(merged.chinese_font, "宋体");
+  EXPECT_DOUBLE_EQ(merged.font_size, 14.0);
+  EXPECT_EQ(merged.sensitive_words, current.sensitive_words);
+  EXPECT_EQ(merged.roles.at("heading1").chinese_font, "黑体");
+  EXPECT_EQ(merged.roles.at("heading1").font_sizes, std::vector<double>{16.0});
+  EXPECT_EQ(merged.roles.at("heading1").bold, "必须");
+}
+
 }  // namespace
 }  // namespace trv::tender
