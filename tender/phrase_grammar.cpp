@@ -96,7 +96,20 @@ Stance stance(TextView clause, std::size_t at, std::size_t len) {
   // "不得设置页码" — a negation before the thing; "页码不得设置" — after it, with a verb of
   // placing (not "页码不得使用投标人名称", a rule on what it may show).
   if (neg != npos) return Stance::forbids;
-  const TextView after = clause.substr(std::min(clause.size(), at + len));
+  TextView after = clause.substr(std::min(clause.size(), at + len));
+  // "页眉、页脚、页码均不得设置": the things listed after this one, and "均", stand between it
+  // and the negation.
+  for (bool more = true; more;) {
+    more = false;
+    for (const char* joint : {"、", "和", "及", "与", "或", "均", "都", "一律"}) {
+      const Text j = from_utf8(joint);
+      if (after.compare(0, j.size(), j) == 0) after.remove_prefix(j.size()), more = true;
+    }
+    if (const Entry* e = entry_at(after, 0, v.roles)) after.remove_prefix(e->word.size()), more = true;
+    for (const Words* things : {&v.picture_words, &v.table_words, &v.chart_words})
+      for (const Text& w : *things)
+        if (after.compare(0, w.size(), w) == 0) after.remove_prefix(w.size()), more = true;
+  }
   const std::size_t neg_after = find_any(after, v.negations, 0, &nl);
   if (neg_after != npos && neg_after <= 3) {
     const TextView rest = after.substr(neg_after + nl);
@@ -289,6 +302,10 @@ void read_line_spacing(TextView clause, SentenceState& st, SettingsBuilder& out)
         }
   }
   if (!label) return;
+  if (has(clause, v.alternatives)) {
+    st.partial = true;  // "单倍行距或1.5倍行距": a choice the settings cannot hold
+    return;
+  }
   if (!st.role.empty() && st.role != "body") {
     st.partial = true;  // one line spacing holds for the whole document
     return;

@@ -131,6 +131,7 @@ TEST(PhraseGrammar, LineSpacing) {
       {"正文行距为固定值28磅，字号为小四",
        {{"line_spacing", "\"28磅\""}, {"font_size", "12.0"}}},
       {"行距最小值20磅", {}, true},
+      {"行间距：单倍行距或1.5倍行距。", {}, true},
   };
   for (const auto& c : cases) expect_reads(c);
 }
@@ -167,6 +168,7 @@ TEST(PhraseGrammar, PageNumbersHeadersTocObjects) {
   const PhraseCase cases[] = {
       {"不得设置页眉页脚及页码", {{"header_footer", "\"不允许\""}, {"page_number", "\"不允许\""}}},
       {"不得有页码。", {{"page_number", "\"不允许\""}}},
+      {"页眉、页脚、页码均不得设置。", {{"header_footer", "\"不允许\""}, {"page_number", "\"不允许\""}}},
       {"页码位于页面底端右侧", {{"page_number", "\"必须\""}, {"page_number_position", "\"底端右侧\""},
                                {"header_footer", "\"仅页码\""}}},
       {"页脚仅设置页码，页码居中", {{"page_number", "\"必须\""}, {"header_footer", "\"仅页码\""},
