@@ -18,6 +18,9 @@ namespace {
 constexpr int kMaxQuietParagraphs = 4;
 constexpr std::size_t kMaxPassage = 120;
 constexpr std::size_t kMaxHeadingLength = 40;
+// A requirement is said in a sentence of a few lines; a longer "sentence" (a text without
+// punctuation) is not read, which also keeps the reading linear in the text.
+constexpr std::size_t kMaxSentence = 1000;
 
 bool contains_any(const Text& s, const std::vector<Text>& words) {
   for (const Text& w : words)
@@ -43,7 +46,7 @@ void read_passage(const std::vector<Text>& paragraphs, std::size_t begin, std::s
                   TenderSettings& out) {
   for (std::size_t i = begin; i < end; ++i)
     for (const Sentence& s : split_sentences(paragraphs[i]))
-      if (!read_sentence(s, builder) && !s.quote.empty()) {
+      if (s.text.size() <= kMaxSentence && !read_sentence(s, builder) && !s.quote.empty()) {
         bool listed = false;
         for (const std::string& u : out.unhandled) listed |= u == s.quote;
         if (!listed) out.unhandled.push_back(s.quote);

@@ -156,6 +156,17 @@ TEST(TenderFile, BadInputIsRefusedWithAMessage) {
   }
 }
 
+// Pasted text of any length without a full stop is not one long requirement: it is passed over
+// (quickly), and the requirement after it is still read.
+TEST(TenderFile, ARunOnTextIsPassedOver) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "页边距上下左右2.5厘米，正文小四号宋体，";
+  const TenderSettings s = read_pasted_requirements(text + "\n单倍行距。");
+  EXPECT_EQ(s.config.line_spacing, "单倍");
+  EXPECT_EQ(s.sources.size(), 1u);
+  EXPECT_TRUE(s.unhandled.empty());
+}
+
 TEST(TenderFile, PdfTextLayerIsRead) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice (soffice) not installed";
   TempDir dir;
