@@ -2,6 +2,8 @@
 // the files named on the command line.
 //
 //   trelvane-check [--config FILE | --profile NAME] [--out DIR] [--no-marked] [--estimate] [--clean-copy] [--json] FILE...
+//   trelvane-check --from-tender TENDER --print-settings
+//   trelvane-check --from-tender TENDER [options] FILE...   (the tender's settings over the defaults)
 //
 // Exit status: 0 every file checked and none has findings (of the checks or of the anonymity
 // audit); 1 every file checked and some have findings; 2 a usage error or a file that failed.
@@ -18,6 +20,7 @@
 #include "docx/error.h"
 #include "engine/check_options.h"
 #include "office/office_platform.h"
+#include "tender/tender_reader.h"
 
 namespace {
 
@@ -32,11 +35,15 @@ constexpr const char* kUsage =
     "  --no-marked     不生成标记版文档\n"
     "  --estimate      使用估算页码（快速模式）\n"
     "  --clean-copy    在检查报告文件夹中另存清理版（清空文档属性、批注和修订作者、用户信息与图片元数据）\n"
-    "  --json          在标准输出打印 JSON 结果\n";
+    "  --json          在标准输出打印 JSON 结果\n"
+    "  --from-tender 招标文件   从招标文件（.docx/.doc/.wps/.pdf/.txt）的暗标格式要求读取检查选项\n"
+    "  --print-settings        与 --from-tender 一起：在标准输出打印读到的设置（JSON）及其出处，不检查文档\n";
 
 struct Arguments {
   std::optional<std::string> config;
   std::optional<std::string> profile;
+  std::optional<std::string> tender;
+  bool print_settings = false;
   std::string out;
   bool marked = true;
   bool estimate = false;
@@ -57,7 +64,7 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       args.files.push_back(a);
     } else if (a == "--") {
       only_files = true;
-    } else if (a == "--config" || a == "--out" || a == "--profile") {
+    } else if (a == "--config" || a == "--out" || a == "--profile" || a == "--from-tender") {
       if (i + 1 >= argc) {
         std::cerr << "选项 " << a << " 需要一个参数\n" << kUsage;
         return std::nullopt;
@@ -65,7 +72,10 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       const std::string value = argv[++i];
       if (a == "--config") args.config = value;
       else if (a == "--profile") args.profile = value;
+      else if (a == "--from-tender") args.tender = value;
       else args.out = value;
+    } else if (a == "--print-settings") {
+      args.print_settings = true;
     } else if (a == "--no-marked") {
       args.marked = false;
     } else if (a == "--estimate") {
@@ -83,11 +93,33 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       return std::nullopt;
     }
   }
-  if (args.files.empty()) {
+  if (args.print_settings && !args.tender) {
+    std::cerr << "--print-settings 需要与 --from-tender 一起使用\n" << kUsage;
+    return std::nullopt;
+  }
+  if (args.files.empty() && !args.print_settings) {
     std::cerr << "请指定至少一个待检文档\n" << kUsage;
     return std::nullopt;
   }
   return args;
+}
+
+// The settings read from a tender as the settings file words them (every rule written, also
+// those at their defaults), with "sources" (key path → sentence) and "unhandled" (sentences).
+nlohmann::json tender_settings_json(const trv::tender::TenderSettings& read) {
+  nlohmann::json out = nlohmann::json::parse(trv::config_to_json(read.config));
+  const trv::CheckConfig& c = read.config;
+  const std::pair<const char*, const std::string*> rules[] = {
+      {"paragraph_spacing", &c.paragraph_spacing}, {"header_footer", &c.header_footer},
+      {"page_number", &c.page_number},             {"page_number_position", &c.page_number_position},
+      {"toc_page_numbers", &c.toc_page_numbers},   {"pictures", &c.pictures},
+      {"tables", &c.tables}};
+  for (const auto& [key, value] : rules) out[key] = *value;
+  nlohmann::json sources = nlohmann::json::object();
+  for (const auto& [key, sentence] : read.sources) sources[key] = sentence;
+  out["sources"] = sources;
+  out["unhandled"] = read.unhandled;
+  return out;
 }
 
 // A progress line on standard error, only when it is a terminal.
@@ -117,12 +149,31 @@ int main(int argc, char** argv) {
   if (!args) return 2;
   if (args->help) return 0;
   // Standard output carries nothing but the JSON: the office bridge's diagnostics go elsewhere.
-  if (args->json) trv::office::set_diagnostics_stream(std::cerr);
+  if (args->json || args->print_settings) trv::office::set_diagnostics_stream(std::cerr);
 
   trv::RunOptions options;
+  std::optional<trv::tender::TenderSettings> from_tender;
+  if (args->tender) {
+    try {
+      from_tender = trv::tender::read_tender_file(fs::u8path(*args->tender));
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "，未进行检查。\n";
+      return 2;
+    }
+    if (!from_tender->found_passage) std::cerr << trv::tender::kNoPassageMessage << "\n";
+    for (const std::string& s : from_tender->unhandled) std::cerr << "未能自动设置：" << s << "\n";
+    if (args->print_settings) {
+      std::cout << tender_settings_json(*from_tender).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                << std::endl;
+      return 0;
+    }
+  }
   try {
     if (args->config && args->profile) throw trv::Error("--config 与 --profile 只能选用一个");
-    options.config = args->config    ? trv::load_config_strict(fs::u8path(*args->config))
+    if (from_tender && (args->config || args->profile))
+      throw trv::Error("--from-tender 不能与 --config 或 --profile 同时使用：招标文件的要求以默认配置为底");
+    options.config = from_tender     ? from_tender->config
+                     : args->config  ? trv::load_config_strict(fs::u8path(*args->config))
                      : args->profile ? trv::load_profile(*args->profile)
                                      : trv::load_config();
     trv::parse_check_options(options.config);  // an unknown label stops the run here, not per document

@@ -6,6 +6,7 @@
                                                 fits MAX_SEED, spread over their sizes, as
                                                 plain-text part lists and, when small, as ZIPs
   make_seeds.py settings OUT SAMPLES_DIR       settings files
+  make_seeds.py tender OUT                     texts of tender requirements (UTF-8 and GB18030)
 
 The plain-text part list is the fuzzers' input form (fuzz/fuzz_package.h): "@@@ name" lines
 open each part.
@@ -139,6 +140,21 @@ def settings_seeds(samples):
             yield f.read()
 
 
+def tender_seeds():
+    texts = [
+        '附表七 技术暗标编制及装订要求\n1.纸张：A4纸，纵向\n2.页边距：上、下2.5厘米，左、右2.8厘米\n'
+        '3.正文字体：仿宋_GB2312，小四号；行间距固定值28磅\n4.一级标题黑体三号加粗，表格内文字五号宋体\n'
+        '5.不得设置页眉页脚及页码；目录不得显示页码\n6.技术暗标采用胶装，正本一份，副本四份。',
+        '技术标编制要求：左边距30mm，其余三边均为25mm。正文用3号仿宋（不得加粗）。单倍行距。文字一律黑色。'
+        '页码居中置于页面底端，五号字。首行缩进2字符，两端对齐。不得出现空白页。',
+        '暗標編製要求：頁邊距上下各25毫米，左右各20毫米；字體顏色均為黑色；1.5倍行距。',
+        '',
+    ]
+    for t in texts:
+        yield t.encode('utf-8')
+    yield texts[0].encode('gb18030')
+
+
 def main():
     kind, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -146,6 +162,8 @@ def main():
         seeds = list(fixtures())
         if len(sys.argv) > 3 and os.path.isdir(sys.argv[3]):
             seeds += corpus_seeds(sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 0)
+    elif kind == 'tender':
+        seeds = tender_seeds()
     else:
         seeds = settings_seeds(sys.argv[3])
     for seed in seeds:

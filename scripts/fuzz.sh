@@ -15,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="$root/../shared/corpus"
 build="$root/build-fuzz"
-targets=(document_view whole_check marked_copy settings)
+targets=(document_view whole_check marked_copy settings tender_reader)
 
 configure_and_build() {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -30,6 +30,8 @@ make_seeds() {
   local target=$1 dir=$2 count=${3:-0}
   if [ "$target" = settings ]; then
     python3 "$root/fuzz/make_seeds.py" settings "$dir" "$root/samples"
+  elif [ "$target" = tender_reader ]; then
+    python3 "$root/fuzz/make_seeds.py" tender "$dir"
   else
     python3 "$root/fuzz/make_seeds.py" package "$dir" "$corpus" "$count"
   fi
@@ -42,7 +44,7 @@ fuzz() {
   local regressions="$root/fuzz/regressions/$target"
   mkdir -p "$work" "$artifacts" "$regressions"
   local dict=()
-  [ "$target" != settings ] && dict=(-dict="$root/fuzz/wordprocessingml.dict")
+  [ "$target" != settings ] && [ "$target" != tender_reader ] && dict=(-dict="$root/fuzz/wordprocessingml.dict")
   # Known crashes first: each must pass before new inputs are tried.
   if compgen -G "$regressions/*" >/dev/null; then "$binary" -runs=0 "$regressions"/*; fi
   # Inputs stay small enough for many executions a second (seeds fit too, see make_seeds.py);

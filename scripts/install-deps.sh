@@ -21,6 +21,8 @@ packages=(
   clang libclang-rt-14-dev
   # picture metadata for the anonymity audit (EXIF/XMP/IPTC and PNG text)
   libexiv2-dev libpng-dev
+  # the text layer of PDF tenders, for reading their format requirements
+  libpoppler-cpp-dev
 )
 
 missing=()

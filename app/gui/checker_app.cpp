@@ -201,6 +201,9 @@ void CheckerApp::build_checks_section(const std::string& main) {
   interp.call({"pack", top + ".none", "-side", "left", "-padx", "8"});
   interp.call({"pack", top + ".count", "-side", "left"});
   build_profile_bar(top);
+  interp.call({"ttk::button", top + ".tender", "-text", "从招标文件读取…", "-style", "Secondary.TButton", "-command",
+               command("tender_dialog", [this] { show_tender_dialog(); })});
+  interp.call({"pack", top + ".tender", "-side", "right"});
 
   check_panel = make_scrolled_panel(interp, section, COLOR_CARD);
   interp.call({"grid", "columnconfigure", check_panel, "0", "-weight", "1", "-uniform", "columns"});

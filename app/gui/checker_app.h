@@ -131,6 +131,8 @@ class CheckerApp {
 
   // About window.
   void show_about_dialog();
+  // 「从招标文件读取…」 (tender_dialog.cpp).
+  void show_tender_dialog();
 
   // Options mapping: widgets to a record and back, and the two configuration buttons.
   CheckConfig collect_config();

@@ -1,0 +1,160 @@
+// 「从招标文件读取…」: a tender opened from a file or pasted, the settings read from its format
+// requirements shown beside the sentences they came from, and — only when the user confirms —
+// those values taken into the check panel; what the tender leaves open keeps the user's value.
+#include <memory>
+
+#include "app/gui/checker_app.h"
+#include "app/gui/constants.h"
+#include "app/gui/styles.h"
+#include "docx/error.h"
+#include "tender/tender_reader.h"
+
+namespace trv::gui {
+
+namespace {
+
+const char* const kDialog = ".tender";
+
+// The proposal as the user reads it: one line per setting with its sentence, then the
+// sentences left to do by hand.
+std::string proposal_text(const tender::TenderSettings& read) {
+  if (read.sources.empty() && read.unhandled.empty()) return std::string(tender::kNoPassageMessage) + "。\n";
+  std::string text = "将设置以下检查选项（确认后替换当前界面中的对应设置，其余设置不变）：\n\n";
+  const CheckConfig& c = read.config;
+  auto value_of = [&](const std::string& key) -> std::string {
+    char buf[32];
+    auto number = [&](double v) {
+      std::snprintf(buf, sizeof buf, "%g", v);
+      return std::string(buf);
+    };
+    if (key == "margin_top") return number(c.margin_top) + " cm";
+    if (key == "margin_bottom") return number(c.margin_bottom) + " cm";
+    if (key == "margin_left") return number(c.margin_left) + " cm";
+    if (key == "margin_right") return number(c.margin_right) + " cm";
+    if (key == "font_size") return number(c.font_size) + " 磅（" + font_size_name(c.font_size) + "）";
+    const std::pair<const char*, const std::string*> labels[] = {
+        {"paper_size", &c.paper_size},       {"paper_orientation", &c.paper_orientation},
+        {"text_color", &c.text_color},       {"blank_page", &c.blank_page},
+        {"chinese_font", &c.chinese_font},   {"english_font", &c.english_font},
+        {"line_spacing", &c.line_spacing},   {"paragraph_spacing", &c.paragraph_spacing},
+        {"header_footer", &c.header_footer}, {"page_number", &c.page_number},
+        {"page_number_position", &c.page_number_position}, {"toc_page_numbers", &c.toc_page_numbers},
+        {"pictures", &c.pictures},           {"tables", &c.tables}};
+    for (const auto& [name, value] : labels)
+      if (key == name) return *value;
+    if (key.rfind("roles.", 0) == 0) {
+      const std::size_t dot = key.find('.', 6);
+      const auto it = c.roles.find(key.substr(6, dot - 6));
+      if (dot == std::string::npos || it == c.roles.end()) return {};
+      const RoleRequirements& r = it->second;
+      const std::string field = key.substr(dot + 1);
+      if (field == "chinese_font") return r.chinese_font.value_or("");
+      if (field == "english_font") return r.english_font.value_or("");
+      if (field == "bold") return r.bold.value_or("");
+      if (field == "italic") return r.italic.value_or("");
+      if (field == "underline") return r.underline.value_or("");
+      if (field == "first_line_indent") return r.first_line_indent ? number(*r.first_line_indent) + " 字符" : "";
+      std::string list;
+      if (field == "font_size")
+        for (double v : r.font_sizes) list += (list.empty() ? "" : "、") + std::string(font_size_name(v));
+      if (field == "alignment")
+        for (const std::string& a : r.alignments) list += (list.empty() ? "" : "、") + a;
+      return list;
+    }
+    return {};
+  };
+  for (const auto& [key, sentence] : read.sources)
+    text += "• " + key + " = " + value_of(key) + "\n    原文：" + sentence + "\n";
+  if (!read.unhandled.empty()) {
+    text += "\n未能自动设置（请对照原文手动处理）：\n";
+    for (const std::string& s : read.unhandled) text += "• " + s + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+void CheckerApp::show_tender_dialog() {
+  const std::string dialog = kDialog;
+  interp.try_call({"destroy", dialog});
+  interp.call({"toplevel", dialog, "-background", COLOR_CARD});
+  interp.call({"wm", "title", dialog, "从招标文件读取检查设置"});
+  interp.call({"wm", "transient", dialog, root});
+  interp.call({"wm", "geometry", dialog, "760x620"});
+
+  // The reading on show; the confirmation takes it, never a reading the user has not seen.
+  auto shown = std::make_shared<std::optional<tender::TenderSettings>>();
+  const std::string result = dialog + ".result";
+  const std::string apply = dialog + ".buttons.apply";
+  auto show = [this, shown, result, apply](std::optional<tender::TenderSettings> read, const std::string& text) {
+    *shown = std::move(read);
+    interp.call({result, "configure", "-state", "normal"});
+    interp.call({result, "delete", "1.0", "end"});
+    interp.call({result, "insert", "1.0", text});
+    interp.call({result, "configure", "-state", "disabled"});
+    const bool any = *shown && !(*shown)->sources.empty();
+    interp.call({apply, "configure", "-state", any ? "normal" : "disabled"});
+  };
+
+  const std::string top = dialog + ".top";
+  interp.call({"frame", top, "-background", COLOR_CARD});
+  interp.call({"pack", top, "-fill", "x", "-padx", "12", "-pady", TclObj::list({"12", "4"})});
+  interp.call({"ttk::button", top + ".open", "-text", "打开招标文件…", "-style", "Secondary.TButton", "-command",
+               command("tender_open", [this, show, dialog] {
+                 const std::string path = interp.call(
+                     {"tk_getOpenFile", "-parent", dialog, "-title", "选择招标文件", "-filetypes",
+                      TclObj::list({TclObj::list({"招标文件", TclObj::list({".docx", ".doc", ".wps", ".pdf", ".txt"})}),
+                                    TclObj::list({"所有文件", "*"})})});
+                 if (path.empty()) return;
+                 try {
+                   tender::TenderSettings read = tender::read_tender_file(std::filesystem::u8path(path));
+                   const std::string text = proposal_text(read);
+                   show(std::move(read), text);
+                 } catch (const std::exception& e) {
+                   show(std::nullopt, std::string("无法读取招标文件：") + e.what() + "\n");
+                 }
+               })});
+  interp.call({"pack", top + ".open", "-side", "left"});
+  interp.call({"label", top + ".hint", "-text", "或在下方粘贴招标文件中的暗标格式要求：", "-background", COLOR_CARD,
+               "-font", FONT_9});
+  interp.call({"pack", top + ".hint", "-side", "left", "-padx", "10"});
+
+  const std::string paste = dialog + ".paste";
+  interp.call({"text", paste, "-height", "7", "-wrap", "char", "-font", FONT_9, "-relief", "solid", "-borderwidth",
+               "1"});
+  interp.call({"pack", paste, "-fill", "x", "-padx", "12"});
+  interp.call({"ttk::button", dialog + ".read", "-text", "读取粘贴的文字", "-style", "Secondary.TButton", "-command",
+               command("tender_read_pasted", [this, show, paste] {
+                 tender::TenderSettings read = tender::read_pasted_requirements(interp.call({paste, "get", "1.0", "end"}));
+                 const std::string text = proposal_text(read);
+                 show(std::move(read), text);
+               })});
+  interp.call({"pack", dialog + ".read", "-anchor", "w", "-padx", "12", "-pady", "4"});
+
+  // Buttons first, so that the result takes only the space above them.
+  const std::string buttons = dialog + ".buttons";
+  interp.call({"frame", buttons, "-background", COLOR_CARD});
+  interp.call({"pack", buttons, "-side", "bottom", "-fill", "x", "-padx", "12", "-pady", "10"});
+  interp.call({"ttk::button", apply, "-text", "应用到当前设置", "-state", "disabled", "-command",
+               command("tender_apply", [this, shown, dialog] {
+                 if (!*shown) return;
+                 const std::string answer =
+                     interp.call({"tk_messageBox", "-parent", dialog, "-icon", "question", "-type", "yesno", "-title",
+                                  "确认", "-message", "用招标文件中读到的 " + std::to_string((*shown)->sources.size()) +
+                                                          " 项要求替换当前界面中的对应设置？其余设置保持不变。"});
+                 if (answer != "yes") return;
+                 apply_config(tender::apply_tender_settings(collect_config(), **shown));
+                 interp.try_call({"destroy", dialog});
+                 update_status("已按招标文件的要求更新检查设置");
+               })});
+  interp.call({"ttk::button", buttons + ".cancel", "-text", "取消", "-style", "Secondary.TButton", "-command",
+               TclObj::list({"destroy", dialog})});
+  interp.call({"pack", buttons + ".cancel", "-side", "right"});
+  interp.call({"pack", apply, "-side", "right", "-padx", "8"});
+
+  interp.call({"text", result, "-wrap", "char", "-font", FONT_9, "-relief", "solid", "-borderwidth", "1",
+               "-state", "disabled"});
+  interp.call({"pack", result, "-fill", "both", "-expand", "1", "-padx", "12"});
+}
+
+}  // namespace trv::gui
