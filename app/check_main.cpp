@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/config.h"
 #include "app/core/profiles.h"
 #include "app/core/console.h"

@@ -95,6 +95,8 @@ class CheckerApp {
 
   // Named settings at the check panel's top: the chosen profile's name (or a new one typed).
   TkVar var_profile;
+  // The name the tender dialog saves its reading under (empty: not saved).
+  TkVar var_tender_profile;
   std::string profile_combo;
   void build_profile_bar(const std::string& parent);
   // Fills the list with the saved profiles.
