@@ -215,7 +215,16 @@ PageMaps pages_from_layout(const docx::Document& document, const SuiteLayout& la
 
   for (int p = 1; p <= pages.total; ++p)
     if (!with_content.count(p)) pages.blank.push_back(p);
-  leave_out_inserted_pages(pages, layout.inserted_pages);
+  // Only an empty page just before a section's first page is one the suite added; a page the
+  // cursor cannot reach for another reason (a floating picture alone on it) stays.
+  std::vector<int> inserted;
+  for (int q : layout.inserted_pages) {
+    std::size_t i = 0;
+    while (i < body.size() && page[i] <= q) ++i;
+    if (i > 0 && i < body.size() && !body[i - 1].table && body[i - 1].element.child("pPr").child("sectPr"))
+      inserted.push_back(q);
+  }
+  leave_out_inserted_pages(pages, inserted);
   return pages;
 }
 
