@@ -19,6 +19,7 @@
 #include "app/core/console.h"
 #include "app/core/pipeline.h"
 #include "app/core/result_json.h"
+#include "app/core/preflight.h"
 #include "docx/error.h"
 #include "engine/check_options.h"
 #include "office/office_platform.h"
@@ -192,6 +193,15 @@ int main(int argc, char** argv) {
   options.clean_copy = args->clean_copy;
   if (args->clean_copy && !options.config.anonymity_audit)
     std::cerr << "设置文件中匿名性检查已关闭（anonymity_audit 为 false），不生成清理版\n";
+  if (trv::sensitive_words_missing(options.config)) std::cerr << trv::kNoSensitiveWordsLine << "\n";
+  {
+    std::vector<fs::path> files;
+    for (const auto& given : args->files) files.push_back(fs::u8path(given));
+    if (const auto problem = trv::unwritable_report_folder(files, options.output_dir)) {
+      std::cerr << *problem << "\n未进行检查。\n";
+      return 2;
+    }
+  }
 
   ProgressLine progress;
   // Each file's object is written once the file is done: a run holds one file's findings at a time.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 
 #include "docx/error.h"
 #include "docx/xml.h"
@@ -14,7 +15,13 @@ using docx::Element;
 namespace {
 
 // Custom properties that office suites add by themselves and that name no one.
-constexpr const char* kSuiteProperties[] = {"KSOProductBuildVer", "ICV", "KSOTemplateDocerSaveRecord"};
+// Custom properties that office programs set on their own, which name no one: WPS's build,
+// template and document ids ("KSO…", "ICV"), Word's template id and final mark.
+bool is_suite_property(std::string_view name) {
+  constexpr std::string_view kNames[] = {"ICV", "_TemplateID", "_MarkAsFinal"};
+  if (name.substr(0, 3) == "KSO") return true;
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
 
 Text shortened(std::string_view utf8) {
   Text t = from_utf8(utf8);
@@ -148,8 +155,7 @@ void audit_properties(const docx::ZipReader& package, const IdentitySink& sink) 
   custom.root().for_each_child([&](Element property) {
     if (!property.is("property", kCustomProperties)) return;
     const std::string name = property.attr("name", nullptr).value_or("");
-    if (std::find(std::begin(kSuiteProperties), std::end(kSuiteProperties), name) != std::end(kSuiteProperties))
-      return;
+    if (is_suite_property(name)) return;
     const std::string value = trimmed(property.text_content());
     if (value.empty()) return;
     const Text shown = shortened(value);

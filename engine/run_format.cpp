@@ -61,10 +61,21 @@ UnderlineRead read_underline(const xmlNode* rpr, std::string_view& kind) {
   return UnderlineRead::invalid;
 }
 
+// A font attribute may hold a list, "宋体;SimSun" (LibreOffice writes one for .doc and .wps
+// files): the text shows in the first font, the others are fallbacks.
 std::optional<std::string> read_font(const xmlNode* rpr, std::string_view attribute) {
   const auto v = w_attr(w_child(rpr, "rFonts"), attribute);
-  if (!v || v.view().empty()) return std::nullopt;
-  return std::string(v.view());
+  if (!v) return std::nullopt;
+  std::string_view rest = v.view();
+  while (!rest.empty()) {
+    const auto end = rest.find(';');
+    std::string_view name = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (!name.empty()) return std::string(name);
+  }
+  return std::nullopt;
 }
 
 struct ThemeColor {

@@ -52,6 +52,7 @@ bool get_effective_italic(docx::Element run, const ParagraphStyle& style);
 // Underline kind (single, double, wave …) of the run's own w:u, else of the style's; a w:u
 // without w:val or with none sets nothing at its level. Absent when neither level underlines.
 std::optional<std::string_view> get_effective_underline(docx::Element run, const ParagraphStyle& style);
+// Font names below are the first name of a list ("宋体;SimSun" reads 宋体).
 // The first non-empty w:rFonts/@w:eastAsia of the run, then of the style; absent otherwise.
 std::optional<std::string> get_effective_chinese_font(docx::Element run, const ParagraphStyle& style);
 // The first non-empty of the run's w:ascii, the run's w:hAnsi, the style's w:ascii.

@@ -10,10 +10,11 @@
 #       Progress comes every N paragraphs and once more, with "last" true, when the walk is
 #       complete. After each progress line the script reads one line, {"go": true} or {"go": false};
 #       false closes the document and answers {"ok": false, "stopped": true}.
-#       Result: {"ok": true, "total": PAGES, "items": [...]} with one item per paragraph or
-#       table of the main text, in order: ["p", PAGE, TEXT] or ["t", [[PAGE, TEXT], ...]]
-#       where the table's list holds the paragraphs of its cells (nested tables included) in
-#       the order of the cells.
+#       Result: {"ok": true, "total": PAGES, "items": [...], "inserted": [PAGE, ...]} with one
+#       item per paragraph or table of the main text, in order: ["p", PAGE, TEXT] or
+#       ["t", [[PAGE, TEXT], ...]] where the table's list holds the paragraphs of its cells
+#       (nested tables included) in the order of the cells. "inserted" lists the empty pages
+#       LibreOffice adds on its own, which the cursor cannot reach (see inserted_pages).
 #   {"op": "quit"}                                    -> {"ok": true}
 # Every failure answers {"ok": false, "error": TEXT}; when the office process has gone, with
 # "lost": true, and the script ends.
@@ -137,9 +138,21 @@ class Bridge:
             walk.report(last=True)
             view.jumpToLastPage()
             total = view.getPage()
-            return total, items
+            return total, items, inserted_pages(view, total)
         finally:
             close(doc)
+
+
+# The pages LibreOffice adds to keep an odd page number on a right-hand page (numbering
+# restarted at 1 after page 1): they hold no text, the view cursor cannot be placed on them, and
+# a jump there lands on another page. Word lays out no such page.
+def inserted_pages(view, total):
+    pages = []
+    for page in range(1, total + 1):
+        view.jumpToPage(page)
+        if view.getPage() != page:
+            pages.append(page)
+    return pages
 
 
 class Walk:
@@ -230,8 +243,8 @@ def serve(bridge):
                 bridge.convert(request["source"], request["target"])
                 send({"ok": True})
             elif op == "layout":
-                total, items = bridge.layout(request["path"], max(1, int(request.get("every", 100))))
-                send({"ok": True, "total": total, "items": items})
+                total, items, inserted = bridge.layout(request["path"], max(1, int(request.get("every", 100))))
+                send({"ok": True, "total": total, "items": items, "inserted": inserted})
             elif op == "quit":
                 send({"ok": True})
                 return

@@ -36,6 +36,9 @@ LaidParagraph laid_paragraph(const nlohmann::json& page, const nlohmann::json& t
 SuiteLayout parse_layout(const nlohmann::json& answer) {
   SuiteLayout layout;
   layout.total_pages = answer.value("total", 0);
+  if (const auto inserted = answer.find("inserted"); inserted != answer.end() && inserted->is_array())
+    for (const nlohmann::json& page : *inserted)
+      if (page.is_number_integer()) layout.inserted_pages.push_back(page.get<int>());
   const nlohmann::json& items = answer.at("items");
   layout.items.reserve(items.size());
   for (const nlohmann::json& item : items) {

@@ -1,5 +1,6 @@
 #include "office/suite_pages.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -85,6 +86,29 @@ int table_page(const LaidItem& table) {
 int main_text_paragraphs(const docx::Document& document) {
   return static_cast<int>(story_paragraphs(document).keys.size());
 }
+
+namespace {
+
+// Pages the suite added on its own are no pages of the document: not blank, not counted, and
+// the pages after each are numbered one lower, as Word and the suite's own PDF number them.
+void leave_out_inserted_pages(PageMaps& pages, const std::vector<int>& inserted) {
+  if (inserted.empty()) return;
+  auto page_without = [&inserted](int page) {
+    return page - static_cast<int>(std::lower_bound(inserted.begin(), inserted.end(), page) - inserted.begin());
+  };
+  for (PageMap* map : {&pages.paragraphs, &pages.tables, &pages.shapes})
+    for (auto& [key, page] : *map)
+      if (page > 0) page = page_without(page);
+  std::vector<int> blank;
+  for (int page : pages.blank)
+    if (!std::binary_search(inserted.begin(), inserted.end(), page)) blank.push_back(page_without(page));
+  pages.blank = std::move(blank);
+  int in_document = 0;
+  for (int page : inserted) in_document += page >= 1 && page <= pages.total;
+  pages.total -= in_document;
+}
+
+}  // namespace
 
 PageMaps pages_from_layout(const docx::Document& document, const SuiteLayout& layout) {
   const std::vector<BodyItem> body = BodyItems(document.body()).items;
@@ -191,6 +215,16 @@ PageMaps pages_from_layout(const docx::Document& document, const SuiteLayout& la
 
   for (int p = 1; p <= pages.total; ++p)
     if (!with_content.count(p)) pages.blank.push_back(p);
+  // Only an empty page just before a section's first page is one the suite added; a page the
+  // cursor cannot reach for another reason (a floating picture alone on it) stays.
+  std::vector<int> inserted;
+  for (int q : layout.inserted_pages) {
+    std::size_t i = 0;
+    while (i < body.size() && page[i] <= q) ++i;
+    if (i > 0 && i < body.size() && !body[i - 1].table && body[i - 1].element.child("pPr").child("sectPr"))
+      inserted.push_back(q);
+  }
+  leave_out_inserted_pages(pages, inserted);
   return pages;
 }
 

@@ -32,6 +32,10 @@ struct LaidItem {
 struct SuiteLayout {
   int total_pages = 0;
   std::vector<LaidItem> items;
+  // Pages the suite adds on its own, ascending: LibreOffice puts an empty page before a page
+  // whose number must fall on the other side (numbering restarted at 1 after an odd page).
+  // Word has no such page, and LibreOffice's own PDF leaves it out.
+  std::vector<int> inserted_pages;
 };
 
 // Called with the number of paragraphs walked so far, and whether the walk is complete; answers

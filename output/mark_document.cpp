@@ -585,11 +585,12 @@ std::optional<MarkedCopy> generate_marked_copy(const fs::path& docx_path, const 
 
 std::optional<MarkedCopy> generate_marked_copy(docx::Document& checked, const fs::path& output_dir,
                                                const std::vector<Violation>& violations, const StopTest& should_stop,
-                                               const std::string& stamp, const std::vector<AuditFinding>* audit) {
+                                               const std::string& stamp, const std::vector<AuditFinding>* audit,
+                                               const fs::path& named_after) {
   const bool audit_marks =
       audit && std::any_of(audit->begin(), audit->end(), [](const AuditFinding& f) { return bool(f.paragraph); });
   if (violations.empty() && !audit_marks) return std::nullopt;
-  const fs::path name = marked_copy_name(checked.path(), stamp);
+  const fs::path name = marked_copy_name(named_after.empty() ? checked.path() : named_after, stamp);
   TempFile marked(output_dir / name);
   MarkedCopy result;
   if (!mark_into(checked, marked.path(), violations, audit, should_stop, result.unplaced)) return std::nullopt;

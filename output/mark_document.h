@@ -56,11 +56,13 @@ std::optional<MarkedCopy> generate_marked_copy(const std::filesystem::path& docx
 //
 // `audit`, when given, are the anonymity audit's findings on this view: each that has a
 // paragraph is marked there too (see output/audit_marks.h), with its bookmark when it has a
-// name; they alone are reason enough for a copy.
+// name; they alone are reason enough for a copy. `named_after`, when given, names the copy in
+// place of the view's path (the user's file, where the view is a converted copy of it).
 std::optional<MarkedCopy> generate_marked_copy(docx::Document& checked, const std::filesystem::path& output_dir,
                                                const std::vector<Violation>& violations,
                                                const StopTest& should_stop = {}, const std::string& stamp = {},
-                                               const std::vector<AuditFinding>* audit = nullptr);
+                                               const std::vector<AuditFinding>* audit = nullptr,
+                                               const std::filesystem::path& named_after = {});
 
 // "{base}_标记版{ext}", or "{base}_标记版_{stamp}{ext}": the source's file name with its last
 // extension kept as it is.

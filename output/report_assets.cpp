@@ -37,6 +37,7 @@ const char* const kStyleRules[] = {
     "table.summary-stat td { padding: 6px 10px; border-bottom: 1px solid #E8ECF0; text-align: center; }",
     ".pass { color: #27AE60; font-weight: bold; }",
     ".fail { color: #D32F2F; font-weight: bold; }",
+    ".unset { color: #E67E22; font-weight: bold; }",
     ".no-violation { text-align: center; padding: 30px; color: #27AE60; font-size: 16px; }",
     ".best-view { background: #E3F2FD; border: 1px solid #1677D9; border-radius: 6px; padding: 8px 15px; "
     "margin-bottom: 15px; font-size: 12px; color: #1565C0; }",

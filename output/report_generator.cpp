@@ -88,6 +88,7 @@ std::string summary_row(const std::string& label, const std::string& value, cons
 
 struct RunInfo {
   const CheckResult& result;
+  const ReportExtras& extras;
   const fs::path& original_file_name;
   const std::set<int>* enabled;  // null: all eighteen
   const std::string& config_summary;
@@ -101,6 +102,7 @@ void write_summary(ReportBuilder& b, const RunInfo& run) {
   b.line(summary_row("原始文件名", _escape_html(run.original_file_name.filename().u8string())));
   b.line(summary_row("筛查文字总数", std::to_string(run.result.total_chars) + " 字"));
   b.line(summary_row("页面总数", std::to_string(run.result.total_pages) + " 页"));
+  if (!run.extras.page_source.empty()) b.line(summary_row("页码来源", _escape_html(run.extras.page_source)));
   b.line(summary_row("触发报警总数", std::to_string(run.result.violations.size()) + " 处",
                      "color:#D32F2F;font-weight:bold;"));
   if (run.start_time) {
@@ -129,7 +131,11 @@ void write_summary_table(ReportBuilder& b, const RunInfo& run) {
     const std::string number = std::to_string(id);
     const std::string name = _escape_html(std::string_view(CHECK_ITEMS[static_cast<std::size_t>(id)]));
     std::string name_cell, state;
-    if (count == 0) {
+    if (count == 0 && id == 1 && run.extras.no_sensitive_words) {
+      // Nothing was looked for: the check has not passed.
+      name_cell = name;
+      state = "<span class=\"unset\">未设置敏感词</span>";
+    } else if (count == 0) {
       name_cell = name;
       state = "<span class=\"pass\">通过</span>";
     } else {
@@ -143,7 +149,8 @@ void write_summary_table(ReportBuilder& b, const RunInfo& run) {
   b.line("</table>");
 }
 
-void write_marked_copy_boxes(ReportBuilder& b, const fs::path& marked, const std::string& marked_href) {
+void write_marked_copy_boxes(ReportBuilder& b, const fs::path& marked, const std::string& marked_href,
+                             const std::string& converted_from) {
   b.line("<div class=\"tip-box\">");
   b.line("<strong>定位使用说明：</strong><br><br>");
   b.line("① 点击「打开标记版」按钮，用Word或WPS打开标记版文档；<br>");
@@ -155,6 +162,9 @@ void write_marked_copy_boxes(ReportBuilder& b, const fs::path& marked, const std
   b.line("<div class=\"summary\" style=\"margin-top:0;\">");
   b.line("<p><strong>标记版文档：</strong><a href=\"" + marked_href + "\" target=\"_blank\">" +
          _escape_html(marked.filename().u8string()) + "</a></p>");
+  if (!converted_from.empty())
+    b.line("<p>原文件「" + _escape_html(converted_from) + "」不是 .docx 格式：标记版是由它转换成的 .docx 文档，"
+           "可用Word或WPS打开；原文件本身未做任何改动。</p>");
   b.line("<p style=\"color:#718096;font-size:12px;\">标记版文档与本报告在同一目录下，错误位置已用黄底红字标出，"
          "用完可直接删除整个检查报告文件夹。</p>");
   b.line("</div>");
@@ -167,6 +177,7 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
                          const std::optional<std::set<int>>& enabled_checks, const std::string& config_summary,
                          const std::optional<LocalClock::time_point>& start_time, const ReportExtras& extras) {
   const RunInfo run{result,
+                    extras,
                     original_file_name,
                     enabled_checks && !enabled_checks->empty() ? &*enabled_checks : nullptr,
                     config_summary,
@@ -189,7 +200,7 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
   write_summary_table(b, run);
   const AuditSection* audit = extras.audit && extras.audit->result ? extras.audit : nullptr;
   if (audit) append_audit_link(b.start_line(), *audit);
-  if (marked_file_path) write_marked_copy_boxes(b, *marked_file_path, marked_href);
+  if (marked_file_path) write_marked_copy_boxes(b, *marked_file_path, marked_href, extras.converted_from);
   else if (!extras.marked_copy_error.empty())
     b.line("<div class=\"summary\" style=\"margin-top:0;\"><p><strong>标记版文档：</strong>未能生成，" +
            _escape_html(extras.marked_copy_error) + "</p></div>");

@@ -22,6 +22,14 @@ struct ReportExtras {
   std::string marked_copy_error;
   // The anonymity audit's own section after the checks' details, when it ran.
   const AuditSection* audit = nullptr;
+  // Where the page numbers come from, in the user's words ("LibreOffice排版"); the summary's
+  // 页码来源 row, left out when empty.
+  std::string page_source;
+  // The sensitive-word check ran without a word: its status says 未设置敏感词, not 通过.
+  bool no_sensitive_words = false;
+  // The user's file when it is a .doc or .wps that was converted for the check ("a.doc"): the
+  // marked copy is then a .docx made from it, which the report says.
+  std::string converted_from;
 };
 
 // Writes "{base}_{date}_{time}_检查报告.html" into `output_dir` (which must exist) and

@@ -1,5 +1,8 @@
 #include "app/core/pipeline.h"
 
+#include "app/core/preflight.h"
+#include "app/core/system_texts.h"
+
 #include <algorithm>
 #include <iostream>
 #include <system_error>
@@ -24,6 +27,14 @@ std::string counter(int index, int count) {
 }
 
 }  // namespace
+
+std::string page_source_text(const std::string& page_mode, const std::string& suite) {
+  if (page_mode == "exact") return (suite.empty() ? std::string("Word/WPS") : suite) + "排版";
+  if (page_mode == "saved") return "Word保存的版面";
+  if (page_mode == "layout") return (suite.empty() ? std::string("LibreOffice") : suite) + "排版";
+  if (page_mode == "estimate") return "估算（未经办公软件排版，可能与Word有出入）";
+  return {};
+}
 
 fs::path report_folder_for(const fs::path& file, const std::string& output_dir) {
   const fs::path folder_name = fs::u8path("检查报告");
@@ -107,6 +118,19 @@ void check_is_document(const fs::path& file) {
     throw office::ConversionError("不支持的文件格式：文件名没有扩展名，请选择 .docx、.doc 或 .wps 文件");
 }
 
+bool is_legacy_format(const fs::path& file) {
+  std::string ext = file.extension().u8string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".doc" || ext == ".wps";
+}
+
+// "（LibreOffice 启动与排版需要一些时间）": which program the step waits for.
+std::string suite_words(const office::OfficePlatform& platform) {
+  const std::string suite = platform.suite ? platform.suite->name() : platform.windows ? "Word/WPS" : "";
+  if (suite.empty()) return {};
+  return "（等待 " + suite + "，启动与排版可能需要数十秒）";
+}
+
 void report_failure(const DocumentHooks& hooks, const std::string& line) {
   if (hooks.failure) hooks.failure(line);
   else std::cerr << line << std::endl;
@@ -142,6 +166,10 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
   try {
     phase(0.1);
     check_is_document(file);
+    // The steps that can take many seconds (the office suite starts with the first of them)
+    // say what they are doing.
+    if (is_legacy_format(file))
+      status("正在转换为 .docx 格式" + suite_words(platform) + "：" + name + counter(index, count));
     converted.set(office::convert_to_docx(file, platform));
     const fs::path& docx_path = converted.path();
     if (stop_requested()) return outcome;
@@ -150,12 +178,15 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     // One reading of the document serves the page location, the checks and the marked copy.
     auto document = std::make_unique<docx::Document>(docx_path);
     office::PageLocator locator(*document, platform);
+    if (!options.force_estimate && (platform.suite || platform.windows))
+      status("正在定位页码" + suite_words(platform) + "：" + name + counter(index, count));
     locator.should_stop = hooks.should_stop;
     if (hooks.locate_progress) locator.progress_callback = hooks.locate_progress;
     locator.locate(options.force_estimate);
     if (stop_requested()) return outcome;
     outcome.page_mode = office::page_mode_name(locator.mode);
     outcome.page_status = locator.status_message;
+    outcome.page_source = page_source_text(outcome.page_mode, locator.app_type.value_or(""));
     status("[" + locator.status_message + "] 正在检查：" + name + counter(index, count));
     phase(0.5);
 
@@ -199,14 +230,16 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
       // The findings are named here, once: the copy places these bookmarks, the report offers them.
       assign_bookmark_names(outcome.result.violations, audit_findings);
       try {
+        // Named after the user's file, not the converted copy of a .doc or .wps.
         if (auto copy = generate_marked_copy(*document, report_dir, outcome.result.violations, hooks.should_stop,
-                                             report::file_time_stamp(name_time), audit_findings)) {
+                                             report::file_time_stamp(name_time), audit_findings,
+                                             fs::path(file).replace_extension(".docx"))) {
           outcome.marked_copy = copy->path;
           withdraw_bookmark_names(outcome.result.violations, audit_findings, copy->unplaced);
         }
       } catch (const std::exception& e) {
         // The report is still written; it says why it offers no links.
-        outcome.marked_copy_error = e.what();
+        outcome.marked_copy_error = explain_system_texts(e.what());
         report_failure(hooks, "[标记版未生成] " + file.u8string() + "：" + outcome.marked_copy_error);
       }
       if (!outcome.marked_copy) withdraw_bookmark_names(outcome.result.violations, audit_findings);  // no copy holds them
@@ -240,8 +273,8 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
           audit_section.clean_notes = std::move(clean.notes);
         } catch (const std::exception& e) {
           // The check itself succeeded: the report says why there is no clean copy.
-          outcome.clean_copy_error = e.what();
-          audit_section.clean_error = e.what();
+          outcome.clean_copy_error = explain_system_texts(e.what());
+          audit_section.clean_error = outcome.clean_copy_error;
           report_failure(hooks, "[清理版未生成] " + file.u8string() + "：" + outcome.clean_copy_error);
         }
       }
@@ -254,6 +287,9 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     extras.name_time = name_time;
     extras.marked_copy_error = outcome.marked_copy_error;
     if (outcome.audit) extras.audit = &audit_section;
+    extras.page_source = outcome.page_source;
+    extras.no_sensitive_words = sensitive_words_missing(options.config);
+    if (docx_path != file) extras.converted_from = name;
     outcome.report = generate_report(outcome.result, report_dir, file, outcome.marked_copy,
                                      options.config.enabled_checks, "启用" + std::to_string(enabled) + "项",
                                      start_time, extras);
@@ -261,18 +297,19 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     const std::size_t audit_count = outcome.audit ? outcome.audit->findings.size() : 0;
     outcome.status_line = "✓ " + name + " 完成，报警" + std::to_string(outcome.result.violations.size()) + "处" +
                           (audit_count ? "，匿名性检查发现" + std::to_string(audit_count) + "处" : std::string()) +
+                          (outcome.page_source.empty() ? std::string() : "，页码来源：" + outcome.page_source) +
                           " → " + (fs::u8path("检查报告") / outcome.report->filename()).u8string();
     if (!outcome.marked_copy_error.empty())
       outcome.status_line += "（标记版文档未能生成：" + outcome.marked_copy_error + "）";
   } catch (const office::ConversionError& e) {
     outcome.ok = false;
     outcome.conversion_failed = true;
-    outcome.error = e.what();
+    outcome.error = explain_system_texts(e.what());
     outcome.status_line = "✗ " + name + " 转换失败：" + outcome.error;
     report_failure(hooks, "[转换失败] " + file.u8string() + "：" + outcome.error);
   } catch (const std::exception& e) {
     outcome.ok = false;
-    outcome.error = e.what();
+    outcome.error = explain_system_texts(e.what());
     outcome.status_line = "✗ " + name + " 检查出错：" + outcome.error;
     report_failure(hooks, "[检查出错] " + file.u8string() + "：" + outcome.error);
   } catch (...) {

@@ -57,6 +57,7 @@ struct DocumentOutcome {
   CheckResult result;
   std::string page_mode = "none";        // "exact", "saved", "layout", "estimate" or "none"
   std::string page_status;               // the locator's status message, when it ran
+  std::string page_source;               // page_source_text() of the mode, when the locator ran
   std::optional<std::filesystem::path> report;
   std::optional<std::filesystem::path> marked_copy;
   // Why no marked copy was written although one was due; empty otherwise. The report and the
@@ -69,6 +70,11 @@ struct DocumentOutcome {
   std::string clean_copy_error;          // why the clean copy asked for was not written
   std::string status_line;               // "✓ {name} 完成，…" or "✗ {name} …"
 };
+
+// Where the pages of a document came from, in the user's words: "Word排版" or "WPS排版"
+// (`suite`, the suite connected to, through COM), "Word保存的版面", "LibreOffice排版",
+// "估算"; empty for "none".
+std::string page_source_text(const std::string& page_mode, const std::string& suite);
 
 // 「检查报告」 inside `output_dir` when that names an existing folder, else beside `file`.
 std::filesystem::path report_folder_for(const std::filesystem::path& file, const std::string& output_dir);

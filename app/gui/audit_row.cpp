@@ -1,5 +1,6 @@
 // The anonymity audit's row of the check panel: its own switch, apart from the eighteen
-// numbered checks, and the clean-copy switch that only counts while the audit is on.
+// numbered checks; and the state of the clean-copy switch (in the output section, beside the
+// marked copy's, where it is in sight), which only counts while the audit is on.
 #include "app/gui/checker_app.h"
 #include "app/gui/constants.h"
 #include "app/gui/styles.h"
@@ -21,13 +22,8 @@ void CheckerApp::build_audit_row(const std::string& column, int row) {
   interp.call({"label", container + ".description", "-text",
                "页眉页脚、批注、修订、文档属性、隐藏文字、图片信息等处的投标人身份", "-foreground", COLOR_HINT,
                "-background", COLOR_CARD, "-font", FONT_9, "-wraplength", "260", "-justify", "left"});
-  clean_copy_check = container + ".clean";
-  interp.call({"ttk::checkbutton", clean_copy_check, "-text", "生成清理版", "-variable", var_clean_copy.name(),
-               "-style", "Normal.TCheckbutton"});
   interp.call({"grid", container + ".name", "-row", "0", "-column", "0", "-sticky", "w", "-padx", "4"});
   interp.call({"grid", container + ".description", "-row", "0", "-column", "1", "-sticky", "w", "-padx", "4"});
-  interp.call({"grid", clean_copy_check, "-row", "1", "-column", "0", "-columnspan", "2", "-sticky", "w", "-padx", "4"});
-  update_audit_state();
 }
 
 void CheckerApp::update_audit_state() {

@@ -30,6 +30,9 @@ const FixedRow kFixedRows[] = {
     {18, "标题空格检查", "默认全文检查（标题序号与文字之间不得有空格）"},
 };
 
+// The rows' vertical padding: small, so that a laptop screen shows most rows without scrolling.
+constexpr const char* kRowPad = "1";
+
 }  // namespace
 
 void CheckerApp::build_check_items() {
@@ -123,13 +126,13 @@ void CheckerApp::add_check_row(const std::string& column, int row, int number, c
   const std::string params = column + ".params" + n;
   interp.call({"ttk::checkbutton", check, "-variable", check_vars.at(number).name(), "-style",
                "Normal.TCheckbutton", "-command", "::trv::app::update_check_states"});
-  interp.call({"grid", check, "-row", TclObj::from_int(row), "-column", "0", "-sticky", "w", "-pady", "4"});
+  interp.call({"grid", check, "-row", TclObj::from_int(row), "-column", "0", "-sticky", "w", "-pady", kRowPad});
   row_label(name, n + ". " + label, FONT_9_BOLD);
   interp.call({"grid", name, "-row", TclObj::from_int(row), "-column", "1", "-sticky", "w", "-padx", "4",
-               "-pady", "4"});
+               "-pady", kRowPad});
   interp.call({"frame", params, "-background", COLOR_CARD});
   interp.call({"grid", params, "-row", TclObj::from_int(row), "-column", "2", "-sticky", "w", "-padx", "4",
-               "-pady", "4"});
+               "-pady", kRowPad});
   param_widgets[number] = params;
   (this->*builder)(params);
 }
@@ -141,7 +144,7 @@ void CheckerApp::add_fixed_check_row(const std::string& column, int row, int num
   const std::string container = column + ".params" + n;
   interp.call({"ttk::checkbutton", check, "-variable", check_vars.at(number).name(), "-style",
                "Normal.TCheckbutton", "-command", "::trv::app::update_check_states"});
-  interp.call({"grid", check, "-row", TclObj::from_int(row), "-column", "0", "-sticky", "w", "-pady", "4"});
+  interp.call({"grid", check, "-row", TclObj::from_int(row), "-column", "0", "-sticky", "w", "-pady", kRowPad});
   interp.call({"frame", container, "-background", COLOR_CARD});
   interp.call({"grid", container, "-row", TclObj::from_int(row), "-column", "1", "-columnspan", "2", "-sticky",
                "w", "-pady", "2"});
@@ -149,8 +152,8 @@ void CheckerApp::add_fixed_check_row(const std::string& column, int row, int num
   row_label(container + ".name", n + ". " + name, FONT_9_BOLD);
   interp.call({"label", container + ".description", "-text", description, "-foreground", COLOR_HINT,
                "-background", COLOR_CARD, "-font", FONT_9, "-wraplength", "260", "-justify", "left"});
-  interp.call({"pack", container + ".name", "-side", "left", "-padx", "4", "-pady", "4"});
-  interp.call({"pack", container + ".description", "-side", "left", "-padx", "4", "-pady", "4"});
+  interp.call({"pack", container + ".name", "-side", "left", "-padx", "4", "-pady", "1"});
+  interp.call({"pack", container + ".description", "-side", "left", "-padx", "4", "-pady", "1"});
 }
 
 void CheckerApp::row_label(const std::string& path, const std::string& text, const char* font) {

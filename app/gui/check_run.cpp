@@ -9,6 +9,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/core/preflight.h"
 #include "app/gui/checker_app.h"
 #include "app/gui/platform.h"
 #include "app/gui/run_progress.h"
@@ -137,6 +138,20 @@ void CheckerApp::start_check() {
     show_message("warning", "提示", e.what());
     return;
   }
+  {
+    // Found before the work, not after every file has been laid out.
+    std::vector<fs::path> paths;
+    for (const auto& path : selected_files) paths.push_back(fs::u8path(path));
+    if (const auto problem = unwritable_report_folder(paths, output_dir.get())) {
+      show_message("warning", "无法写入检查报告", *problem);
+      return;
+    }
+  }
+  if (sensitive_words_missing(collect_config())) {
+    const std::string answer = interp.call({"tk_messageBox", "-parent", root, "-icon", "question", "-type", "yesno",
+                                            "-title", "敏感词为空", "-message", kNoSensitiveWordsQuestion});
+    if (answer != "yes" || !Tk_MainWindow(interp.get())) return;
+  }
 
   // The list as it was when the button was pressed: the window stays live while the
   // paragraphs are counted and the questions are open.
@@ -194,8 +209,10 @@ void CheckerApp::start_check() {
   interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});
   interp.call({progress, "configure", "-value", "0"});
   status_var.set("正在检查...");
+  status_text_.clear();
   // Nothing can fail from here on, so a run that is marked as running always ends.
   is_running = true;
+  start_status_clock();
   should_stop = false;
   report_generated = false;
   gate.open(std::move(options));
@@ -274,17 +291,37 @@ void CheckerApp::update_progress(int value) {
 void CheckerApp::update_status(const std::string& text) {
   events_->post([this, text] {
     if (!Tk_MainWindow(interp.get())) return;
-    const std::string value = interp.call({progress, "cget", "-value"});
-    double pct = 0;
-    std::from_chars(value.data(), value.data() + value.size(), pct);
-    std::string elapsed;
-    if (global_start_time_) {
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                            *global_start_time_);
-      elapsed = elapsed_suffix(seconds.count());
-    }
-    status_var.set(text + "（" + std::to_string(static_cast<int>(pct)) + "%）" + elapsed);
+    status_text_ = text;
+    show_status();
   });
+}
+
+void CheckerApp::show_status() {
+  if (status_text_.empty()) return;
+  const std::string value = interp.call({progress, "cget", "-value"});
+  double pct = 0;
+  std::from_chars(value.data(), value.data() + value.size(), pct);
+  std::string elapsed;
+  if (global_start_time_) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *global_start_time_);
+    elapsed = elapsed_suffix(seconds.count());
+  }
+  const std::string line = status_line_text(status_text_) + "（" + std::to_string(static_cast<int>(pct)) + "%）" + elapsed;
+  if (line != status_var.get()) status_var.set(line);
+}
+
+void CheckerApp::start_status_clock() {
+  if (!status_clock_.empty()) interp.call({"after", "cancel", status_clock_});
+  if (status_clock_command_.empty()) status_clock_command_ = command("status_clock", [this] { tick_status_clock(); });
+  status_clock_ = interp.call({"after", "1000", status_clock_command_});
+}
+
+void CheckerApp::tick_status_clock() {
+  status_clock_.clear();
+  if (!is_running || !Tk_MainWindow(interp.get())) return;
+  show_status();
+  start_status_clock();
 }
 
 void CheckerApp::run_check(std::vector<std::string> files, RunOptions options) {
@@ -334,8 +371,9 @@ void CheckerApp::run_check(std::vector<std::string> files, RunOptions options) {
         summary.failures.emplace_back(name, (outcome.conversion_failed ? "转换失败：" : "") + outcome.error);
       }
       // A file abandoned after a stop says nothing: the next step says the run has stopped.
-      if (!outcome.stopped) update_status(outcome.status_line);
+      // The bar reaches the file's end first, so that its line shows the percentage reached.
       update_progress(run_progress(i, 1.0, n));
+      if (!outcome.stopped) update_status(outcome.status_line);
     }
   } catch (const std::exception& e) {
     // Only a failure outside the pipeline (out of memory) gets here; the run still closes.
@@ -362,15 +400,18 @@ void CheckerApp::on_check_complete() {
   interp.call({start_btn, "configure", "-state", "normal", "-text", "开始检查"});
   interp.call({"pack", "forget", stop_btn});
   interp.call({progress, "configure", "-value", "0"});
+  status_text_.clear();
 
+  // The line says how the run ended before the dialog opens over it.
   if (should_stop) {
-    show_message("info", "已中止", stopped_text(success_count));
+    status_var.set("已中止");
+    show_message("info", "已中止", dialog_text(stopped_text(success_count)));
     status_var.set("就绪");
     return;
   }
-  show_message(last_run_.failures.empty() ? "info" : "warning", "检查完成", completion_text(last_run_));
+  status_var.set(completion_status(last_run_));
+  show_message(last_run_.failures.empty() ? "info" : "warning", "检查完成", dialog_text(completion_text(last_run_)));
   if (first_report_dir_) open_folder(*first_report_dir_);
-  status_var.set("检查完成");
 }
 
 void CheckerApp::open_folder(const fs::path& path) {
@@ -379,6 +420,17 @@ void CheckerApp::open_folder(const fs::path& path) {
   // An absolute path never reads as an option of the launcher.
   const fs::path absolute = fs::absolute(path, ec);
   open_in_file_manager(ec ? path : absolute);
+}
+
+void CheckerApp::close_window() {
+  if (is_running || starting_ || worker_.joinable()) {
+    const std::string answer = interp.call({"tk_messageBox", "-parent", root, "-icon", "question", "-type", "yesno",
+                                            "-default", "no", "-title", "退出", "-message",
+                                            "检查正在进行，确定退出？\n\n退出后正在检查的文件不会生成检查报告。"});
+    if (answer != "yes" || !Tk_MainWindow(interp.get())) return;
+    should_stop = true;
+  }
+  interp.call({"destroy", root});
 }
 
 bool CheckerApp::end_run_for_exit(std::chrono::milliseconds grace) {

@@ -65,6 +65,7 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   set_button_command(stop_btn, [this] { stop_check(); });
   set_button_command(save_config_btn, [this] { save_current_config(); });
   set_button_command(load_config_btn, [this] { load_default_config(); });
+  interp.call({"wm", "protocol", root, "WM_DELETE_WINDOW", command("close_window", [this] { close_window(); })});
   // The saved settings (or the defaults) are what the user sees first.
   load_default_config();
   update_check_states();
@@ -78,6 +79,7 @@ CheckerApp::~CheckerApp() {
     worker_.join();
   }
   events_.reset();
+  if (!status_clock_.empty()) interp.try_call({"after", "cancel", status_clock_});
   for (const auto& name : commands_) interp.delete_command(name);
 }
 
@@ -113,9 +115,13 @@ void CheckerApp::build_ui() {
   build_bottom_bar(main);
 
   const std::string status = main + ".status";
-  interp.call({"label", status, "-textvariable", status_var.name(), "-anchor", "w", "-font", FONT_9,
-               "-foreground", "#4A5568", "-background", COLOR_BG});
-  interp.call({"pack", status, "-fill", "x", "-pady", TclObj::list({"4", "0"})});
+  interp.call({"label", status, "-textvariable", status_var.name(), "-anchor", "w", "-justify", "left", "-font",
+               FONT_9, "-foreground", "#4A5568", "-background", COLOR_BG});
+  // A long line wraps within the window, and the line is given its room before the sections
+  // above it (the check panel then scrolls), so that it is never cut off at the bottom edge.
+  interp.call({"bind", status, "<Configure>", "%W configure -wraplength [expr {max(%w - 8, 100)}]"});
+  interp.call({"pack", status, "-side", "bottom", "-fill", "x", "-pady", TclObj::list({"4", "0"}), "-before",
+               main + ".files"});
 }
 
 void CheckerApp::build_files_section(const std::string& main) {
@@ -242,6 +248,13 @@ void CheckerApp::build_output_section(const std::string& main) {
                TclObj::list({"4", "8"})});
   interp.call({"pack", row + ".browse", "-side", "left"});
   interp.call({"pack", row + ".marked", "-side", "left", "-padx", TclObj::list({"12", "0"})});
+  // A copy the run writes beside the report, so it is chosen here with the marked copy; it
+  // needs the anonymity audit (update_audit_state).
+  clean_copy_check = row + ".clean";
+  interp.call({"ttk::checkbutton", clean_copy_check, "-text", "生成清理版", "-style", "Blue.TCheckbutton",
+               "-variable", var_clean_copy.name()});
+  interp.call({"pack", clean_copy_check, "-side", "left", "-padx", TclObj::list({"12", "0"})});
+  update_audit_state();
   add_right_click_menu(interp, output_dir_entry);
 }
 

@@ -121,6 +121,10 @@ class CheckerApp {
 
   // File list and output folder.
   void add_files();
+  // Appends the paths not yet listed, leaving out the owner files Word and WPS leave beside an
+  // open document ("~$…"). The status line says what was skipped, and with `say_added` what
+  // was added.
+  void add_to_list(const std::vector<std::string>& paths, bool say_added);
   void remove_files();
   void clear_files();
   void choose_output_dir();
@@ -161,6 +165,11 @@ class CheckerApp {
   void stop_check();
   void update_progress(int value);
   void update_status(const std::string& text);
+  // Shows the last status text of the run with the bar's percentage and the time since the
+  // run began; while a run is under way this is redone every second, so that the clock runs
+  // during a long step (a conversion, the office suite's start).
+  void show_status();
+  void start_status_clock();
   void on_check_complete();
   // Shows a folder in the system's file manager; anything but an existing folder is ignored.
   static void open_folder(const std::filesystem::path& path);
@@ -169,6 +178,9 @@ class CheckerApp {
   // files of the run (a converted copy, a marked copy or report not yet under its own name)
   // are then removed, and the caller ends the process without waiting for the worker.
   bool end_run_for_exit(std::chrono::milliseconds grace);
+  // The window's close box: closes at once when no run is under way; during a run it asks once
+  // ("检查正在进行，确定退出？") and closes only on yes.
+  void close_window();
 
   bool force_estimate_ = false;
   bool report_generated = false;
@@ -226,6 +238,10 @@ class CheckerApp {
   bool starting_ = false;
   // What the last finished run tells the user in its closing dialog.
   RunSummary last_run_;
+  // The run's last status text, without percentage and time; the pending clock tick.
+  std::string status_text_;
+  std::string status_clock_, status_clock_command_;
+  void tick_status_clock();
 };
 
 }  // namespace trv::gui

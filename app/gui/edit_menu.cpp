@@ -54,6 +54,9 @@ void add_right_click_menu(Interp& interp, const std::string& field) {
   }
   const std::string script = escape_percent(TclObj::list({"::trv::edit::popup", menu}).str()) + " %X %Y; break";
   interp.call({"bind", field, "<Button-3>", script});
+  // Ctrl+A selects the whole text, as on Windows, rather than moving to the line's start.
+  const std::string select_all = escape_percent(TclObj::list({"::trv::edit::run", "selectall", field}).str()) + "; break";
+  for (const char* key : {"<Control-a>", "<Control-A>"}) interp.call({"bind", field, key, select_all});
 }
 
 }  // namespace trv::gui

@@ -31,10 +31,16 @@ namespace eval ::trv::chooser {
     vwait ::trv::chooser::done
     if {$held && [winfo exists $busy]} { tk busy forget $busy }
     fconfigure $chan -blocking 1
+    # Text on standard error alone (GTK and dconf warnings) makes close fail with the error
+    # code NONE; the exit status and standard output are the chooser's answer.
     set status 0
     if {[catch {close $chan} message options]} {
       set code [dict get $options -errorcode]
-      set status [expr {[lindex $code 0] eq "CHILDSTATUS" ? [lindex $code 2] : -1}]
+      switch -- [lindex $code 0] {
+        NONE { set status 0 }
+        CHILDSTATUS { set status [lindex $code 2] }
+        default { set status -1 }
+      }
     }
     return [list $status $output]
   }

@@ -23,6 +23,12 @@ bool has_document_extension(const std::string& path) {
   return ends_with(".docx") || ends_with(".doc") || ends_with(".wps");
 }
 
+// Word and WPS keep "~$name.docx" beside a document while it is open: a small owner file,
+// no document, which the run would report as damaged.
+bool is_office_lock_file(const std::string& path) {
+  return std::filesystem::u8path(path).filename().u8string().rfind("~$", 0) == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> CheckerApp::parse_drop_files(std::string_view data) {
@@ -51,17 +57,32 @@ std::vector<std::string> CheckerApp::parse_drop_files(std::string_view data) {
 }
 
 std::string CheckerApp::on_drop_files(const std::string& data) {
-  int added = 0;
-  for (const auto& path : parse_drop_files(data)) {
+  std::vector<std::string> documents;
+  for (const auto& path : parse_drop_files(data))
+    if (has_document_extension(path)) documents.push_back(path);
+  add_to_list(documents, true);
+  return "copy";
+}
+
+void CheckerApp::add_to_list(const std::vector<std::string>& paths, bool say_added) {
+  int added = 0, lock_files = 0;
+  for (const auto& path : paths) {
     if (path.empty()) continue;
+    if (is_office_lock_file(path)) {
+      ++lock_files;
+      continue;
+    }
     if (std::find(selected_files.begin(), selected_files.end(), path) != selected_files.end()) continue;
-    if (!has_document_extension(path)) continue;
     selected_files.push_back(path);
     interp.call({file_listbox, "insert", "end", path});
     ++added;
   }
-  if (added > 0) status_var.set("已添加 " + std::to_string(added) + " 个文件");
-  return "copy";
+  std::string text;
+  if (added > 0 && say_added) text = "已添加 " + std::to_string(added) + " 个文件";
+  if (lock_files > 0)
+    text += (text.empty() ? "" : "；") + std::string("已跳过 ") + std::to_string(lock_files) +
+            " 个 Word/WPS 打开文档时留下的临时文件（~$ 开头）";
+  if (!text.empty()) status_var.set(text);
 }
 
 void CheckerApp::add_files() {
@@ -74,12 +95,7 @@ void CheckerApp::add_files() {
     answer.paths = interp.split_list(interp.call({"tk_getOpenFile", "-parent", root, "-title", "选择待检文件",
                                                   "-multiple", "1", "-filetypes", filetypes}));
   }
-  for (const auto& path : answer.paths) {
-    if (path.empty()) continue;
-    if (std::find(selected_files.begin(), selected_files.end(), path) != selected_files.end()) continue;
-    selected_files.push_back(path);
-    interp.call({file_listbox, "insert", "end", path});
-  }
+  add_to_list(answer.paths, false);
 }
 
 void CheckerApp::remove_files() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "engine/check_model.h"
 #include "engine/text_helpers.h"
@@ -125,7 +126,11 @@ std::string collect_line_spacing(const std::string& choice, std::string_view cus
 std::string fraction_text(double value) { return format_shortest(value); }
 
 std::string font_size_text(double points) {
-  return std::string(font_size_name(points)) + "(" + fraction_text(points) + "pt)";
+  // Written as the size list writes its entries ("四号(14pt)"), so that the box shows the
+  // entry the user picked.
+  char number[32];
+  std::snprintf(number, sizeof number, "%g", points);
+  return std::string(font_size_name(points)) + "(" + number + "pt)";
 }
 
 std::string page_number_text(int page) { return page == 0 ? std::string() : std::to_string(page); }

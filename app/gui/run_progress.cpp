@@ -75,6 +75,49 @@ std::string completion_text(const RunSummary& run) {
   return text;
 }
 
+std::string completion_status(const RunSummary& run) {
+  const std::string failed = std::to_string(run.failures.size()) + " 个文件";
+  if (run.successes <= 0) return "检查结束：未生成任何检查报告（" + failed + "失败）";
+  std::string text = "检查完成：已生成 " + std::to_string(run.successes) + " 份检查报告";
+  if (!run.failures.empty()) text += "，" + failed + "未生成";
+  return text;
+}
+
+std::string status_line_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      const bool after_break = out.size() >= 3 && out.compare(out.size() - 3, 3, "；") == 0;
+      if (!out.empty() && !after_break) out += "；";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string dialog_text(const std::string& text) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto non_ascii = [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; };
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' && i > 0 && i + 1 < text.size()) {
+      const char before = text[i - 1], after = text[i + 1];
+      const bool after_mark = i >= 2 && text.compare(i - 2, 2, "·") == 0;
+      if (after_mark || (non_ascii(before) && is_digit(after)) || (is_digit(before) && non_ascii(after))) {
+        out += "\u00a0";
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 std::string stopped_text(int success_count) {
   if (success_count <= 0) return "检查已被用户中止，未生成检查结果文件。";
   return "检查已被用户中止。中止前已完成的 " + std::to_string(success_count) +

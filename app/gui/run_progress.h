@@ -45,6 +45,16 @@ struct RunSummary {
 // The text of the closing dialog after a run that was not stopped: the folder (or folders)
 // the reports are in, and every file that failed with its reason.
 std::string completion_text(const RunSummary& run);
+// The status line after a run that was not stopped: "检查完成：已生成 N 份检查报告", with
+// "，M 个文件未生成" when some failed, or "检查结束：未生成任何检查报告（M 个文件失败）".
+std::string completion_status(const RunSummary& run);
+// A status text as one line: line breaks become "；", so that the line never grows taller
+// than the window leaves room for.
+std::string status_line_text(const std::string& text);
+// A dialog text as Tk should wrap it: Tk breaks lines at spaces only, so a space that sits
+// between Chinese text and a number ("已完成的 2 个文件") or after the list mark "· " becomes a
+// no-break space (U+00A0), and the number or the mark stays with its words.
+std::string dialog_text(const std::string& text);
 // The text of the closing dialog after a stop: no file in progress keeps a report, so only
 // the files finished before the stop have one.
 std::string stopped_text(int success_count);

@@ -75,10 +75,48 @@ void use_chinese_messages(Interp& interp) {
   )tcl");
 }
 
+namespace {
+
+// The check boxes' indicator: clam draws a cross in a ticked box, which reads as "off". Ours is
+// a blue box with a white tick when on, an empty box when off, paler when disabled.
+constexpr const char* kTickIndicator = R"tcl(
+namespace eval ::trv::tick {
+  # The tick's stroke, two pixels wide: down from (3,6) to (6,9), up to (11,4).
+  variable stroke {3 6 4 7 5 8 6 9 7 8 8 7 9 6 10 5 11 4}
+  proc box {name fill border mark} {
+    variable stroke
+    # Four clear columns on the right keep the box off its text.
+    image create photo $name -width 19 -height 15
+    $name put $border -to 0 0 15 15
+    $name put $fill -to 1 1 14 14
+    if {$mark eq ""} return
+    foreach {x y} $stroke { $name put $mark -to $x $y [expr {$x + 1}] [expr {$y + 2}] }
+  }
+  box ::trv::tick::off white #8A9BB0 {}
+  box ::trv::tick::on #1677D9 #1677D9 white
+  box ::trv::tick::off_disabled #F0F0F0 #C8D0DA {}
+  box ::trv::tick::on_disabled #9DBDE3 #9DBDE3 white
+  ttk::style element create Trv.tick image [list ::trv::tick::off \
+      {disabled selected} ::trv::tick::on_disabled disabled ::trv::tick::off_disabled \
+      selected ::trv::tick::on] -sticky {}
+  foreach style {Normal.TCheckbutton Blue.TCheckbutton} {
+    ttk::style layout $style {
+      Checkbutton.padding -sticky nswe -children {
+        Trv.tick -side left -sticky {}
+        Checkbutton.focus -side left -sticky w -children { Checkbutton.label -sticky nswe }
+      }
+    }
+  }
+}
+)tcl";
+
+}  // namespace
+
 void setup_styles(Interp& interp) {
   interp.eval(R"tcl(
     if {"clam" in [ttk::style theme names]} { ttk::style theme use clam }
   )tcl");
+  if (interp.call({"info", "commands", "::trv::tick::box"}).empty()) interp.eval(kTickIndicator);
   auto configure = [&](std::initializer_list<TclObj> words) {
     std::vector<TclObj> all{"ttk::style", "configure"};
     all.insert(all.end(), words);

@@ -62,7 +62,7 @@ TEST(BatchChecker, ExitCodesFollowFindingsAndFailures) {
   EXPECT_EQ(mixed.exit_code, 2);
   EXPECT_EQ(mixed.err.rfind("✗ missing.docx 检查出错：找不到文件", 0), 0u) << mixed.err;
   EXPECT_EQ(mixed.out.find("missing.docx"), std::string::npos) << "an error is printed once, on standard error";
-  EXPECT_NE(mixed.out.find("✓ dirty.docx 完成，报警1处 → 检查报告/dirty_"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("✓ dirty.docx 完成，报警1处，页码来源：估算（未经办公软件排版，可能与Word有出入） → 检查报告/dirty_"), std::string::npos) << mixed.out;
 }
 
 TEST(BatchChecker, JsonListsEveryFileInInputOrder) {
@@ -138,6 +138,28 @@ TEST(BatchChecker, AnonymityAuditHasItsOwnArrayMarksAndCleanCopy) {
   EXPECT_TRUE(nlohmann::json::parse(off.out)[0]["anonymity"].is_null());
 }
 
+// Before the first document: one line when check 1 has no word to look for (the run goes
+// on), and a report folder that cannot take a file ends the run with nothing checked.
+TEST(BatchChecker, AnEmptyWordListIsSaidAndAnUnwritableFolderStopsTheRun) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("华信达科技有限公司")));
+  const std::string line = "提示：已启用敏感词检查，但敏感词为空，这一项不会查找任何内容（报告中显示「未设置敏感词」）\n";
+  const CheckerRun empty = run_checker("--no-marked --config " + config_file(dir, "[]") + " " + quote(doc.string()));
+  EXPECT_EQ(empty.exit_code, 0);
+  EXPECT_EQ(empty.err.rfind(line, 0), 0u) << empty.err;
+  EXPECT_EQ(empty.err.find(line, 1), std::string::npos) << "said once";
+  const CheckerRun words =
+      run_checker("--no-marked --config " + config_file(dir, R"(["某某公司"])") + " " + quote(doc.string()));
+  EXPECT_EQ(words.err.find("敏感词为空"), std::string::npos) << words.err;
+
+  const CheckerRun unwritable =
+      run_checker("--out /proc --config " + config_file(dir, R"(["某某公司"])") + " " + quote(doc.string()));
+  EXPECT_EQ(unwritable.exit_code, 2);
+  EXPECT_EQ(unwritable.err.rfind("无法在文件夹「/proc」中写入检查报告（", 0), 0u) << unwritable.err;
+  EXPECT_NE(unwritable.err.find("请选择其他输出目录后再开始检查。\n未进行检查。\n"), std::string::npos) << unwritable.err;
+  EXPECT_EQ(unwritable.out, "");
+}
+
 TEST(BatchChecker, UsageErrorsAndUnreadableConfigExitWithTwo) {
   TempDir dir;
   const auto doc = write_docx(dir / "a.docx", p(r("x")));
@@ -167,9 +189,11 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
     std::string args;
     std::string line;
   };
+  // A word list of its own: an empty list would add its own line.
+  const std::string words = "--config " + config_file(dir, R"(["某某公司"])") + " ";
   const Case cases[] = {
-      {quote((dir / "标书").string()), "✗ 标书 检查出错：这是一个文件夹，不是文档；请选择 .docx、.doc 或 .wps 文件"},
-      {quote((dir / "noext").string()),
+      {words + quote((dir / "标书").string()), "✗ 标书 检查出错：这是一个文件夹，不是文档；请选择 .docx、.doc 或 .wps 文件"},
+      {words + quote((dir / "noext").string()),
        "✗ noext 转换失败：不支持的文件格式：文件名没有扩展名，请选择 .docx、.doc 或 .wps 文件"},
       {"--config " + quote(broken) + " " + quote(doc.string()),
        "配置文件不是有效的 JSON：" + broken + "：第 2 行第 14 个字符附近有误，未进行检查。"},

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "app/core/pipeline.h"
+#include "docx/error.h"
+#include "office/suite_session.h"
 #include "tests/output/marked_copy_checks.h"
 #include "tests/support/docx_builder.h"
 
@@ -25,6 +27,55 @@ RunOptions options(bool marked_copy) {
   o.marked_copy = marked_copy;
   o.force_estimate = true;
   return o;
+}
+
+// An office suite that "converts" a .doc by writing a prepared .docx, and lays nothing out.
+class CopyingSuite : public office::SuiteSession {
+ public:
+  explicit CopyingSuite(fs::path docx) : docx_(std::move(docx)) {}
+  std::string name() const override { return "LibreOffice"; }
+  void convert(const fs::path&, const fs::path& target) override { fs::copy_file(docx_, target); }
+  office::SuiteLayout layout(const fs::path&, int, const office::WalkProgress&) override {
+    throw Error("不排版");
+  }
+
+ private:
+  fs::path docx_;
+};
+
+// The report and the copies of a .doc are named after the user's file, not the temporary
+// converted copy, and the report says that the marked copy is a .docx made from it.
+TEST(PipelineMarkedCopy, TheCopiesOfALegacyFileAreNamedAfterIt) {
+  TempDir dir;
+  const auto payload = write_docx(dir / "payload.docx", p(r("某某公司")));
+  const fs::path doc = dir / "web 云存储.doc";
+  { std::ofstream(doc) << "legacy bytes"; }
+  RunOptions o = options(true);
+  o.force_estimate = false;
+  o.office_suite = std::make_shared<CopyingSuite>(payload);
+  o.config.anonymity_audit = true;
+  o.clean_copy = true;
+  std::vector<std::string> statuses;
+  DocumentHooks hooks;
+  hooks.status = [&](const std::string& text) { statuses.push_back(text); };
+  const auto outcome = process_document(doc, o, hooks, 0, 1);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  ASSERT_TRUE(outcome.marked_copy);
+  ASSERT_TRUE(outcome.clean_copy);
+  // The long steps say what the run waits for.
+  ASSERT_GE(statuses.size(), 3u);
+  EXPECT_EQ(statuses[1], "正在转换为 .docx 格式（等待 LibreOffice，启动与排版可能需要数十秒）：web 云存储.doc（1/1）");
+  EXPECT_EQ(statuses[2], "正在定位页码（等待 LibreOffice，启动与排版可能需要数十秒）：web 云存储.doc（1/1）");
+  EXPECT_EQ(outcome.report->filename().u8string().rfind("web 云存储_", 0), 0u) << *outcome.report;
+  EXPECT_EQ(outcome.marked_copy->filename().u8string().rfind("web 云存储_标记版_", 0), 0u) << *outcome.marked_copy;
+  EXPECT_EQ(outcome.marked_copy->extension(), ".docx");
+  EXPECT_EQ(outcome.clean_copy->filename().u8string(), "web 云存储_清理版.docx");
+  for (const auto& e : fs::directory_iterator(outcome.report->parent_path()))
+    EXPECT_EQ(e.path().filename().u8string().find("_converted_"), std::string::npos) << e.path();
+  const std::string report = read_file(*outcome.report);
+  EXPECT_NE(report.find("<tr><td>原始文件名</td><td>web 云存储.doc</td></tr>"), std::string::npos);
+  EXPECT_NE(report.find("原文件「web 云存储.doc」不是 .docx 格式：标记版是由它转换成的 .docx 文档"), std::string::npos);
+  EXPECT_EQ(read_file(doc), "legacy bytes");
 }
 
 TEST(PipelineMarkedCopy, WrittenIntoTheReportFolderAndLinkedFromTheReport) {

@@ -35,8 +35,8 @@ TEST(Pipeline, WritesTheReportIntoTheReportFolderBesideTheDocument) {
   EXPECT_EQ(outcome.report->filename().u8string().rfind("投标文件.终稿_", 0), 0u);
   EXPECT_TRUE(fs::exists(*outcome.report));
   EXPECT_EQ(outcome.result.violations.size(), 1u);
-  EXPECT_EQ(outcome.status_line,
-            "✓ 投标文件.终稿.docx 完成，报警1处 → 检查报告/" + outcome.report->filename().u8string());
+  EXPECT_EQ(outcome.status_line, "✓ 投标文件.终稿.docx 完成，报警1处，页码来源：" + outcome.page_source +
+                                     " → 检查报告/" + outcome.report->filename().u8string());
   EXPECT_EQ(phases, (std::vector<double>{0.1, 0.3, 0.5, 0.65, 0.8}));
   EXPECT_EQ(statuses.front(), "正在处理：投标文件.终稿.docx（2/3）");
   EXPECT_EQ(statuses.back(), "正在生成检查报告：投标文件.终稿.docx");
@@ -117,6 +117,48 @@ TEST(Pipeline, WordsSavedLayoutGivesThePagesWithoutAnOfficeSuite) {
   EXPECT_EQ(outcome.result.total_pages, 3);
   ASSERT_EQ(outcome.result.violations.size(), 1u);
   EXPECT_EQ(outcome.result.violations[0].page_number, 3);
+}
+
+// The user learns where the page numbers came from: in the outcome, its status line and the
+// report's summary.
+TEST(Pipeline, ThePageSourceIsNamedInTheStatusLineAndTheReport) {
+  struct Case {
+    const char* mode;
+    const char* suite;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"exact", "WPS", "WPS排版"},
+      {"exact", "", "Word/WPS排版"},
+      {"saved", "", "Word保存的版面"},
+      {"layout", "LibreOffice", "LibreOffice排版"},
+      {"estimate", "", "估算（未经办公软件排版，可能与Word有出入）"},
+      {"none", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(page_source_text(c.mode, c.suite), c.text) << c.mode;
+
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("某某公司")));
+  const auto outcome = process_document(doc, options_with_words({"某某公司"}), {}, 0, 1);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.page_source, page_source_text("estimate", ""));
+  EXPECT_NE(outcome.status_line.find("，页码来源：估算（"), std::string::npos) << outcome.status_line;
+  EXPECT_NE(read_file(*outcome.report).find("<tr><td>页码来源</td><td>估算（"), std::string::npos);
+}
+
+// A sensitive-word check without a word has looked for nothing: the report does not say 通过.
+TEST(Pipeline, AnEmptyWordListIsReportedAsNotSetNotAsPassed) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("华信达科技有限公司 张建国")));
+  const auto empty = process_document(doc, options_with_words({}), {}, 0, 1);
+  ASSERT_TRUE(empty.ok) << empty.error;
+  const std::string report = read_file(*empty.report);
+  EXPECT_NE(report.find("<span class=\"unset\">未设置敏感词</span>"), std::string::npos);
+  EXPECT_EQ(report.find("<span class=\"pass\">通过</span>"), std::string::npos);
+
+  const auto words = process_document(doc, options_with_words({"某某公司"}), {}, 0, 1);
+  ASSERT_TRUE(words.ok) << words.error;
+  EXPECT_EQ(read_file(*words.report).find("未设置敏感词"), std::string::npos);
 }
 
 TEST(Pipeline, ALegacyFileThatCannotBeConvertedFailsAsAConversion) {

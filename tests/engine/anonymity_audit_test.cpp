@@ -216,6 +216,24 @@ TEST(AnonymityAudit, ReportsDocumentPropertiesWithoutAWordList) {
   EXPECT_EQ(got, expected);
 }
 
+// WPS and Word set custom properties of their own (build, template and document ids): they
+// name no one and are not reported; a property a person set still is.
+TEST(AnonymityAudit, CustomPropertiesOfTheOfficeProgramsAreNoIdentity) {
+  std::string custom = custom_properties("投标单位", "甲建设集团");
+  const std::string suite_set =
+      R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="3" name="KSORubyTemplateID"><vt:lpwstr>6</vt:lpwstr></property>)"
+      R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="4" name="KSOProductBuildVer"><vt:lpwstr>2052-11.1.0.14309</vt:lpwstr></property>)"
+      R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="5" name="KSOTemplateUUID"><vt:lpwstr>v1.0_mb_abc</vt:lpwstr></property>)"
+      R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="6" name="ICV"><vt:lpwstr>8F3A6E2B</vt:lpwstr></property>)"
+      R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="7" name="_TemplateID"><vt:lpwstr>TC012345</vt:lpwstr></property>)";
+  custom.insert(custom.find("</Properties>"), suite_set);
+  const Parts parts = {{"_rels/.rels", package_rels_with_properties()}, {"docProps/custom.xml", custom}};
+  const auto audited = audit(p(r("正文")), parts);
+  std::vector<std::string> got;
+  for (const auto& f : audited.result.findings) got.push_back(to_utf8(f.description));
+  EXPECT_EQ(got, (std::vector<std::string>{"自定义属性「投标单位」：甲建设集团"}));
+}
+
 TEST(AnonymityAudit, ReportsCommentAndRevisionAuthorsAndThePeoplePart) {
   const std::string body =
       p(R"(<w:ins w:id="1" w:author="张三" w:date="2024-01-01T00:00:00Z">)" + r("新") + "</w:ins>" +

@@ -29,6 +29,8 @@ const std::string kStyles = testing::styles_xml(
     R"(<w:style w:type="paragraph" w:styleId="HAnsiOnly"><w:rPr><w:rFonts w:hAnsi="Calibri"/></w:rPr></w:style>)"
     R"(<w:style w:type="paragraph" w:styleId="Broken"><w:rPr><w:b w:val="yes"/><w:i w:val="2"/>)"
     R"(<w:strike w:val="maybe"/><w:u w:val="zigzag"/><w:color w:val="red"/><w:sz w:val="big"/></w:rPr></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Listed"><w:rPr>)"
+    R"(<w:rFonts w:eastAsia="黑体;SimHei" w:ascii="Times New Roman;Arial"/></w:rPr></w:style>)"
     R"(<w:style w:type="character" w:styleId="CharStyle"><w:rPr><w:b/><w:rFonts w:eastAsia="楷体"/></w:rPr></w:style>)");
 
 // One paragraph per case: style (nullptr for no w:pStyle) and the run's own w:rPr content.
@@ -133,6 +135,12 @@ TEST(RunFormat, EastAsianFont) {
       {nullptr, "", "仿宋"},        // the default paragraph style
       {"Missing", "", "仿宋"},      // a w:pStyle naming no style
       {"CharStyle", "", "仿宋"},
+      // A font list names its first font, at the run and at the style.
+      {"Plain", R"(<w:rFonts w:eastAsia="宋体;SimSun"/>)", "宋体"},
+      {"Plain", R"(<w:rFonts w:eastAsia=" 仿宋_GB2312 ; 仿宋"/>)", "仿宋_GB2312"},
+      {"Plain", R"(<w:rFonts w:eastAsia=";楷体;KaiTi"/>)", "楷体"},
+      {"Strong", R"(<w:rFonts w:eastAsia=";"/>)", "黑体"},
+      {"Listed", "", "黑体"},
   };
   for_each_case(cases, [](const TextCase& c, docx::Element run, const ParagraphStyle& style) {
     EXPECT_EQ(get_effective_chinese_font(run, style), c.expected);
@@ -148,6 +156,9 @@ TEST(RunFormat, AsciiFont) {
       {"Strong", R"(<w:rFonts w:ascii="" w:eastAsia="宋体"/>)", "Arial"},
       {"HAnsiOnly", "", std::nullopt},  // the style's w:hAnsi is not read
       {"Plain", "", std::nullopt},
+      {"Plain", R"(<w:rFonts w:ascii="Times New Roman;Times"/>)", "Times New Roman"},
+      {"Plain", R"(<w:rFonts w:hAnsi="Arial;Helvetica"/>)", "Arial"},
+      {"Listed", "", "Times New Roman"},
   };
   for_each_case(cases, [](const TextCase& c, docx::Element run, const ParagraphStyle& style) {
     EXPECT_EQ(get_effective_ascii_font(run, style), c.expected);

@@ -2,6 +2,7 @@
 
 #include "app/gui/checker_app.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/gui/screenshot.h"
 
 namespace trv::testing {
 namespace {
@@ -36,6 +37,49 @@ class Panel : public GuiTest {
   const std::string left = ".main.checks.view.panel.left";
   const std::string right = ".main.checks.view.panel.right";
 };
+
+// What the screen shows of a ticked check box: a tick (its stroke white on the blue box, the
+// box's corners clear), not clam's cross; an unticked box has no blue.
+TEST_F(Panel, ATickedBoxShowsATick) {
+  const std::string check = ".main.checks.view.panel.r1.check";
+  ASSERT_TRUE(app->check_vars.at(1).get());
+  TempDir dir;
+  auto shot = [&](const std::string& name) {
+    update();
+    save_screenshot(*interp, ".", dir / (name + ".png"));
+    eval("image create photo " + name + " -file {" + (dir / (name + ".png")).string() + "}");
+  };
+  // The first pixel of the box's blue inside the check button, scanning row by row.
+  auto find_blue = [&](const std::string& image) {
+    interp->set_var("::image", gui::TclObj(image));
+    interp->set_var("::check", gui::TclObj(check));
+    return eval(R"tcl(
+      set x0 [expr {[winfo rootx $::check] - [winfo rootx .]}]
+      set y0 [expr {[winfo rooty $::check] - [winfo rooty .]}]
+      set found {}
+      for {set y $y0} {$y < $y0 + [winfo height $::check] && $found eq {}} {incr y} {
+        for {set x $x0} {$x < $x0 + [winfo width $::check]} {incr x} {
+          if {[$::image get $x $y] eq {22 119 217}} { set found [list $x $y]; break }
+        }
+      }
+      set found
+    )tcl");
+  };
+  shot("ticked");
+  const auto corner = interp->split_list(find_blue("ticked"));
+  ASSERT_EQ(corner.size(), 2u) << "no blue box";
+  const int bx = std::stoi(corner[0]), by = std::stoi(corner[1]);
+  auto pixel = [&](int dx, int dy) {
+    return eval("ticked get " + std::to_string(bx + dx) + " " + std::to_string(by + dy));
+  };
+  for (auto [dx, dy] : {std::pair{3, 6}, {6, 9}, {8, 7}, {11, 4}}) EXPECT_EQ(pixel(dx, dy), "255 255 255") << dx << "," << dy;
+  // Where a cross would draw its arms the box stays blue.
+  for (auto [dx, dy] : {std::pair{3, 3}, {11, 11}, {3, 11}}) EXPECT_EQ(pixel(dx, dy), "22 119 217") << dx << "," << dy;
+
+  eval(check + " invoke");
+  shot("unticked");
+  EXPECT_EQ(find_blue("unticked"), "");
+}
 
 TEST_F(Panel, RowsCarryTheirLabelsAndDescriptions) {
   EXPECT_EQ(eval(".main.checks.view.panel.r1.label cget -text"), "1. 敏感词检查");

@@ -45,6 +45,8 @@ class Run : public GuiTest {
     GuiTest::SetUp();
     make_app();
     update();  // mapped, as the window is when the user presses a button
+    // A word that no test document holds: a run with check 1 on asks nothing about its list.
+    interp->call({app->sensitive_text, "insert", "1.0", "（无此词）"});
     // Every value the bar is given and every text of the status line, in order.
     eval("rename " + app->progress + " ::trv_test::bar_widget");
     interp->call({"proc", app->progress, "args",
@@ -82,8 +84,9 @@ class Run : public GuiTest {
 
   // Presses "开始检查" and waits for the closing dialog.
   void run_to_completion() {
+    const std::size_t before = dialogs("检查完成").size() + dialogs("已中止").size();
     eval(app->start_btn + " invoke");
-    ASSERT_TRUE(wait_for([&] { return !dialogs("检查完成").empty() || !dialogs("已中止").empty(); }))
+    ASSERT_TRUE(wait_for([&] { return dialogs("检查完成").size() + dialogs("已中止").size() > before; }))
         << "the run did not end";
   }
 
@@ -93,12 +96,14 @@ class Run : public GuiTest {
     return values;
   }
 
-  // The status texts, the elapsed seconds replaced by N.
+  // The status texts, the elapsed seconds replaced by N; the clock's re-showing of a text
+  // (each second of a long step) counts once.
   Strings statuses() {
     static const std::regex seconds("（已用[0-9]+秒）");
     Strings out;
     for (const auto& s : interp->split_list(interp->get_var("::trv_test::status").value_or(""))) {
-      out.push_back(std::regex_replace(s, seconds, "（已用N秒）"));
+      std::string text = std::regex_replace(s, seconds, "（已用N秒）");
+      if (out.empty() || out.back() != text) out.push_back(std::move(text));
     }
     return out;
   }
@@ -138,7 +143,7 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
   // Check 1 alone, so that the document has exactly one finding.
   eval(".main.checks.top.none invoke");
   eval(".main.checks.view.panel.r1.check invoke");
-  interp->call({app->sensitive_text, "insert", "1.0", "某某公司"});
+  interp->call({app->sensitive_text, "replace", "1.0", "end", "某某公司"});
   app->output_dir.set((*home / "no such folder").u8string());
 
   eval(app->start_btn + " invoke");
@@ -176,16 +181,18 @@ TEST_F(Run, OneFileGoesThroughEveryStepToItsReportAndTheFolderOpens) {
                        "正在进行匿名性检查：投标文件.docx（50%）（已用N秒）",
                        "正在生成标记版文档：投标文件.docx（65%）（已用N秒）",
                        "正在生成检查报告：投标文件.docx（80%）（已用N秒）",
-                       "✓ 投标文件.docx 完成，报警1处 → 检查报告/" + report + "（80%）（已用N秒）",
-                       "检查完成",
+                       "✓ 投标文件.docx 完成，报警1处，页码来源：估算（未经办公软件排版，可能与Word有出入） → 检查报告/" + report +
+                           "（100%）（已用N秒）",
+                       "检查完成：已生成 1 份检查报告",
                    }));
 
   const auto done = dialogs("检查完成");
   ASSERT_EQ(done.size(), 1u);
   // The folder actually used is named, and so is the typed one that did not exist.
-  EXPECT_EQ(option(done[0], "-message"), "检查完成！\n\n成功生成 1 份检查报告，已保存在：\n" + folder.u8string() +
-                                             "\n（输出目录「" + (*home / "no such folder").u8string() +
-                                             "」不存在，报告已保存在各原文件旁。）\n\n点击确定后将打开报告所在文件夹。");
+  EXPECT_EQ(option(done[0], "-message"),
+            gui::dialog_text("检查完成！\n\n成功生成 1 份检查报告，已保存在：\n" + folder.u8string() + "\n（输出目录「" +
+                             (*home / "no such folder").u8string() +
+                             "」不存在，报告已保存在各原文件旁。）\n\n点击确定后将打开报告所在文件夹。"));
   EXPECT_EQ(option(done[0], "-icon"), "info");
   EXPECT_EQ(dialogs().size(), 1u) << "no other dialog";
   EXPECT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
@@ -228,7 +235,7 @@ TEST_F(Run, ThreeFilesCountTheirStepsIntoOneBarAndReportIntoTheOutputFolder) {
                       "[非Windows系统，使用估算页码模式] 正在检查：丙.docx（3/3）（76%）（已用N秒）"),
             texts.end());
   EXPECT_EQ(option(dialogs("检查完成").at(0), "-message"),
-            gui::completion_text({3, {(out / "检查报告").u8string()}, {}, ""}));
+            gui::dialog_text(gui::completion_text({3, {(out / "检查报告").u8string()}, {}, ""})));
   EXPECT_TRUE(wait_for([&] { return !launched().empty(); }, std::chrono::seconds(10)));
   EXPECT_EQ(launched(), (out / "检查报告").u8string() + "\n");
 }
@@ -273,17 +280,17 @@ TEST_F(Run, AFileThatFailsShowsItsLineAndTheRunGoesOn) {
   };
   EXPECT_TRUE(starts_with("✗ 损坏.docx 检查出错：")) << ::testing::PrintToString(texts);
   EXPECT_TRUE(starts_with("✗ 旧标书.doc 转换失败：")) << ::testing::PrintToString(texts);
-  EXPECT_TRUE(starts_with("✓ 好.docx 完成，报警0处 → 检查报告/"));
+  EXPECT_TRUE(starts_with("✓ 好.docx 完成，报警0处，页码来源："));
   // The closing dialog lists both failed files with their reasons, not only the status line.
   const auto done = dialogs("检查完成").at(0);
   const std::string message = option(done, "-message");
   EXPECT_EQ(option(done, "-icon"), "warning");
-  EXPECT_NE(message.find("成功生成 1 份检查报告，已保存在：\n" + (*home / "检查报告").u8string()), std::string::npos)
+  EXPECT_NE(message.find(gui::dialog_text("成功生成 1 份检查报告，已保存在：\n" + (*home / "检查报告").u8string())), std::string::npos)
       << message;
-  EXPECT_NE(message.find("以下 2 个文件未生成检查报告：\n· 损坏.docx："), std::string::npos) << message;
-  EXPECT_NE(message.find("\n· 旧标书.doc：转换失败："), std::string::npos) << message;
+  EXPECT_NE(message.find(gui::dialog_text("以下 2 个文件未生成检查报告：\n· 损坏.docx：")), std::string::npos) << message;
+  EXPECT_NE(message.find(gui::dialog_text("\n· 旧标书.doc：转换失败：")), std::string::npos) << message;
   EXPECT_EQ(app->success_count, 1);
-  EXPECT_EQ(texts.back(), "检查完成");
+  EXPECT_EQ(texts.back(), "检查完成：已生成 1 份检查报告，2 个文件未生成");
 }
 
 TEST_F(Run, ARunWithoutAnyReportSaysSoAndOpensNoFolder) {
@@ -293,13 +300,13 @@ TEST_F(Run, ARunWithoutAnyReportSaysSoAndOpensNoFolder) {
   const auto all = dialogs();
   ASSERT_EQ(all.size(), 1u);
   const std::string message = option(all[0], "-message");
-  EXPECT_EQ(message.rfind("检查完成，但未成功生成任何检查报告。\n\n以下 1 个文件未生成检查报告：\n· a.docx：", 0), 0u)
+  EXPECT_EQ(message.rfind(gui::dialog_text("检查完成，但未成功生成任何检查报告。\n\n以下 1 个文件未生成检查报告：\n· a.docx："), 0), 0u)
       << message;
   EXPECT_FALSE(app->report_generated);
   EXPECT_TRUE(app->var_gen_marked.get());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(launched(), "");
-  EXPECT_EQ(app->status_var.get(), "检查完成");
+  EXPECT_EQ(app->status_var.get(), "检查结束：未生成任何检查报告（1 个文件失败）");
 }
 
 TEST_F(Run, OnlyAnExistingFolderIsShown) {
@@ -334,6 +341,100 @@ TEST_F(Run, RefusalsComeInTheirOrderAndStartNothing) {
   EXPECT_FALSE(app->is_running);
   EXPECT_EQ(eval(app->start_btn + " cget -text"), "开始检查");
   EXPECT_EQ(app->status_var.get(), "就绪");
+}
+
+// Check 1 on and no word: one question before anything starts; "no" starts nothing, "yes"
+// runs and the report says 未设置敏感词. With check 1 off nothing is asked.
+TEST_F(Run, AnEmptyWordListIsAskedAboutOnce) {
+  eval(app->sensitive_text + " delete 1.0 end");
+  add_files({write_docx(*home / "a.docx", p(r("华信达科技有限公司")))});
+  answer("no");
+  eval(app->start_btn + " invoke");
+  const auto asked = dialogs("敏感词为空");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(option(asked[0], "-message").rfind("敏感词为空，是否继续？", 0), 0u);
+  EXPECT_EQ(option(asked[0], "-type"), "yesno");
+  EXPECT_FALSE(app->is_running);
+  EXPECT_EQ(eval(app->start_btn + " cget -text"), "开始检查");
+
+  answer("yes");
+  run_to_completion();
+  EXPECT_EQ(dialogs("敏感词为空").size(), 2u);
+  std::string report;
+  for (const auto& e : fs::directory_iterator(*home / "检查报告"))
+    if (e.path().extension() == ".html") report = read_file(e.path());
+  EXPECT_NE(report.find("未设置敏感词"), std::string::npos);
+
+  eval(".main.checks.view.panel.r1.check invoke");  // check 1 off
+  ASSERT_FALSE(app->check_vars.at(1).get());
+  run_to_completion();
+  EXPECT_EQ(dialogs("敏感词为空").size(), 2u) << "not asked with check 1 off";
+}
+
+// An output folder that cannot take the reports is said before any work, in Chinese, with
+// what to do.
+TEST_F(Run, AnUnwritableOutputFolderIsRefusedBeforeTheRun) {
+  add_files({write_docx(*home / "a.docx", p(r("正文")))});
+  app->output_dir.set("/proc");
+  eval(app->start_btn + " invoke");
+  const auto refused = dialogs("无法写入检查报告");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(option(refused[0], "-message").find("请选择其他输出目录"), std::string::npos);
+  EXPECT_EQ(dialogs().size(), 1u) << "nothing else asked";
+  EXPECT_FALSE(app->is_running);
+  EXPECT_EQ(eval(app->start_btn + " cget -text"), "开始检查");
+}
+
+// The elapsed time runs on while one step takes long (the worker posts nothing then).
+TEST_F(Run, TheClockRunsDuringALongStep) {
+  app->global_start_time_ = Clock::now() - std::chrono::seconds(3);
+  app->is_running = true;
+  app->start_status_clock();
+  app->update_status("正在转换为 .docx 格式：a.doc（1/1）");
+  ASSERT_TRUE(wait_for([&] { return app->status_var.get().find("（已用3秒）") != std::string::npos; },
+                       std::chrono::seconds(2)));
+  EXPECT_TRUE(wait_for([&] { return app->status_var.get() == "正在转换为 .docx 格式：a.doc（1/1）（0%）（已用4秒）"; },
+                       std::chrono::seconds(3)))
+      << app->status_var.get();
+  app->is_running = false;
+}
+
+// After the run the line says how it ended: the file's line with the percentage it reached,
+// then the reports written, or that none was.
+TEST_F(Run, TheLastLinesSayHowTheRunEnded) {
+  eval(".main.checks.view.panel.r1.check invoke");  // check 1 off: nothing to ask
+  add_files({write_docx(*home / "a.docx", p(r("正文")))});
+  run_to_completion();
+  Strings texts = statuses();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_NE(texts[texts.size() - 2].find("（100%）"), std::string::npos) << texts[texts.size() - 2];
+  EXPECT_EQ(texts.back(), "检查完成：已生成 1 份检查报告");
+
+  eval(".main.files.row.buttons.clear invoke");
+  add_files({write_junk(*home / "坏.docx", 100)});
+  run_to_completion();
+  EXPECT_EQ(statuses().back(), "检查结束：未生成任何检查报告（1 个文件失败）");
+}
+
+// A status text of several lines (a conversion failure) shows as one wrapped line, whole,
+// inside the window, also in the smallest window.
+TEST_F(Run, ALongStatusStaysInsideTheWindow) {
+  eval("wm geometry . 1060x696");
+  update();
+  std::string text = "✗ 旧标书.doc 转换失败：.doc/.wps 格式转换需要在 Windows 系统上运行，且需安装 Word 或 WPS。\n"
+                     "请先将文件手动另存为 .docx 后再检查。";
+  for (int i = 0; i < 3; ++i) text += "很长的说明文字，" + text;
+  app->update_status(text);
+  for (int i = 0; i < 50; ++i) update();
+  const std::string shown = app->status_var.get();
+  EXPECT_EQ(shown.find('\n'), std::string::npos);
+  EXPECT_NE(shown.find("WPS。；请先将文件"), std::string::npos) << shown;
+  const int window_bottom = std::stoi(eval("winfo rooty .")) + std::stoi(eval("winfo height ."));
+  const int bottom = std::stoi(eval("winfo rooty .main.status")) + std::stoi(eval("winfo height .main.status"));
+  EXPECT_LE(bottom, window_bottom);
+  EXPECT_GE(std::stoi(eval("winfo height .main.status")), std::stoi(eval("winfo reqheight .main.status")))
+      << "the wrapped line is shown whole";
+  EXPECT_GT(std::stoi(eval("winfo reqheight .main.status")), 30) << "it wraps";
 }
 
 TEST_F(Run, ASecondStartDuringARunDoesNothing) {
@@ -554,9 +655,13 @@ TEST_F(Run, AStopDuringALargeDocumentWritesNothing) {
   eval("bind Toplevel <Map> {if {\"%W\" eq \".page_mode\"} {after idle {.page_mode.buttons.fast invoke}}}");
   eval(app->start_btn + " invoke");
   ASSERT_TRUE(wait_for([&] { return app->status_var.get().rfind("正在处理：大标书.docx", 0) == 0; }));
+  // The line behind the closing dialog, as the dialog opens.
+  eval("rename tk_messageBox ::trv_test::message_box");
+  eval("proc tk_messageBox args {set ::trv_test::behind $::trv::status_var; uplevel 1 [list ::trv_test::message_box {*}$args]}");
   eval(app->stop_btn + " invoke");
   EXPECT_EQ(app->status_var.get(), "正在中止...");
   ASSERT_TRUE(wait_for([&] { return !dialogs("已中止").empty(); }));
+  EXPECT_EQ(interp->get_var("::trv_test::behind").value_or(""), "已中止") << "not the step the run was at";
 
   const auto stopped = dialogs("已中止");
   EXPECT_EQ(option(stopped[0], "-message"), "检查已被用户中止，未生成检查结果文件。");
@@ -585,7 +690,7 @@ TEST_F(Run, AStopAfterAFinishedFileSaysWhichReportsWereWritten) {
   ASSERT_TRUE(wait_for([&] { return app->status_var.get().rfind("正在处理：大标书.docx", 0) == 0; }));
   eval(app->stop_btn + " invoke");
   ASSERT_TRUE(wait_for([&] { return !dialogs("已中止").empty(); }));
-  EXPECT_EQ(option(dialogs("已中止")[0], "-message"), gui::stopped_text(1));
+  EXPECT_EQ(option(dialogs("已中止")[0], "-message"), gui::dialog_text(gui::stopped_text(1)));
   int reports = 0;
   for (const auto& e : fs::directory_iterator(*home / "检查报告")) {
     ++reports;
@@ -609,6 +714,37 @@ TEST_F(Run, ClosingTheWindowDuringARunEndsItPromptly) {
   EXPECT_FALSE(fs::exists(*home / "检查报告"));
 }
 
+// The close box during a run asks once; "no" keeps the window and the run, "yes" closes it.
+// Without a run it closes at once.
+TEST_F(Run, TheCloseBoxDuringARunAsksFirst) {
+  add_files({write_large_docx(*home / "大标书.docx", 4000), write_large_docx(*home / "大标书2.docx", 4000)});
+  eval("bind Toplevel <Map> {if {\"%W\" eq \".page_mode\"} {after idle {.page_mode.buttons.fast invoke}}}");
+  eval(app->start_btn + " invoke");
+  ASSERT_TRUE(wait_for([&] { return app->status_var.get().rfind("正在处理：", 0) == 0; }));
+  answer("no");
+  eval("eval [wm protocol . WM_DELETE_WINDOW]");
+  const auto asked = dialogs("退出");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(option(asked[0], "-message").rfind("检查正在进行，确定退出？", 0), 0u);
+  EXPECT_EQ(option(asked[0], "-type"), "yesno");
+  EXPECT_EQ(eval("winfo exists ."), "1");
+  EXPECT_FALSE(app->should_stop);
+
+  answer("yes");
+  eval("eval [wm protocol . WM_DELETE_WINDOW]");
+  EXPECT_EQ(dialogs("退出").size(), 2u);
+  EXPECT_EQ(eval("info commands ."), "") << "the window is gone";
+  EXPECT_TRUE(app->end_run_for_exit(std::chrono::seconds(5)));
+  app.reset();
+  for (int i = 0; i < 100; ++i) Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT);
+}
+
+TEST_F(Run, TheCloseBoxWithoutARunClosesAtOnce) {
+  eval("eval [wm protocol . WM_DELETE_WINDOW]");
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_EQ(eval("info commands ."), "");
+}
+
 // The program's own start-up: closing the main window during a run returns from run().
 TEST(RunAtExit, ClosingTheMainWindowDuringARunEndsTheProgram) {
   TempDir home;
@@ -627,6 +763,7 @@ TEST(RunAtExit, ClosingTheMainWindowDuringARunEndsTheProgram) {
   hooks.main_window_built = [&](gui::Interp& interp, gui::CheckerApp& app) {
     install_stand_ins(interp);
     app.selected_files.push_back(doc.u8string());
+    interp.call({app.sensitive_text, "insert", "1.0", "（无此词）"});
     interp.create_command("::trv_test::start", [&](const gui::CommandArgs&) {
       app.start_check();
       started = app.is_running;

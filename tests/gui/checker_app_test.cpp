@@ -87,7 +87,7 @@ TEST_F(Main, OptionVariablesStartWithTheDefaultSettings) {
   const std::pair<const gui::TkVar*, const char*> kInitial[] = {
       {&a.var_paper, "A4"},          {&a.var_paper_other, "A4"},        {&a.var_paper_orientation, "仅允许竖向"},
       {&a.var_color, "黑色"},        {&a.var_blank, "不允许"},          {&a.var_chinese_font, "宋体"},
-      {&a.var_english_font, "Times New Roman"}, {&a.var_font_size, "四号(14.0pt)"}, {&a.var_punctuation, "中文标点"},
+      {&a.var_english_font, "Times New Roman"}, {&a.var_font_size, "四号(14pt)"}, {&a.var_punctuation, "中文标点"},
       {&a.var_chart_start, ""},      {&a.var_chart_end, ""},            {&a.var_margin_top, "2.5"},
       {&a.var_margin_bottom, "2.0"}, {&a.var_margin_left, "2.0"},      {&a.var_margin_right, "2.0"},
       {&a.var_line_spacing, "其他磅数"}, {&a.var_line_spacing_custom, "30"},

@@ -60,6 +60,28 @@ TEST_F(EditMenu, SelectAllAndCopyPutTheWholeTextOnTheClipboard) {
   EXPECT_EQ(eval(app->sensitive_text + " get 1.0 end-1c"), "甲公司；乙公司\n丙 公司");
 }
 
+TEST_F(EditMenu, ControlASelectsTheWholeText) {
+  eval(app->sensitive_text + " insert 1.0 {甲公司\n乙公司}");
+  app->output_dir.set("/标书/输出");
+  const std::vector<std::string> keys = {"<Control-a>", "<Control-A>"};
+  for (const auto& key : keys) {
+    eval(app->sensitive_text + " tag remove sel 1.0 end");
+    eval("focus -force " + app->sensitive_text);
+    eval("event generate " + app->sensitive_text + " " + key);
+    EXPECT_EQ(eval(app->sensitive_text + " get sel.first sel.last"), "甲公司\n乙公司") << key;
+
+    eval(app->output_dir_entry + " selection clear");
+    eval("focus -force " + app->output_dir_entry);
+    eval("event generate " + app->output_dir_entry + " " + key);
+    ASSERT_EQ(eval(app->output_dir_entry + " selection present"), "1") << key;
+    EXPECT_EQ(eval(app->output_dir_entry + " index sel.first"), "0");
+    EXPECT_EQ(eval(app->output_dir_entry + " index sel.last"), eval(app->output_dir_entry + " index end"));
+  }
+  eval("focus -force " + margin());
+  eval("event generate " + margin() + " <Control-a>");
+  EXPECT_EQ(eval(margin() + " selection present"), "1") << "the themed entries too";
+}
+
 TEST_F(EditMenu, PasteInsertsAtTheCursorOfAnEntry) {
   interp->call({"clipboard", "clear"});
   interp->call({"clipboard", "append", "3.5"});

@@ -40,13 +40,15 @@ TEST(PickFileChooser, DesktopChooserWhereInstalledElseTk) {
 class Chooser : public GuiTest {
  protected:
   // A stand-in for `program` on the PATH: writes its arguments, one a line, to <program>.args,
-  // prints `output` and exits with `status`.
-  void stand_in(const std::string& program, const std::string& output, int status) {
+  // prints `output`, writes `warning` to standard error and exits with `status`.
+  void stand_in(const std::string& program, const std::string& output, int status, const std::string& warning = "") {
     const auto script = home->path() / "bin" / program;
     {
       std::ofstream out(script);
       out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << (home->path() / (program + ".args")).string()
-          << "'; done\nprintf '%s' '" << output << "'\nexit " << status << "\n";
+          << "'; done\nprintf '%s' '" << output << "'\n";
+      if (!warning.empty()) out << "printf '%s\\n' '" << warning << "' >&2\n";
+      out << "exit " << status << "\n";
     }
     ::chmod(script.c_str(), 0755);
     ::setenv("TRV_FILE_CHOOSER", program.c_str(), 1);
@@ -65,6 +67,26 @@ TEST_F(Chooser, ZenityAddsThePathsItPrintsSpacesIncluded) {
   EXPECT_NE(args_of("zenity").find("--title=选择待检文件\n"), std::string::npos);
   EXPECT_TRUE(calls().empty()) << "Tk's dialog is not opened as well";
   EXPECT_EQ(eval("tk busy status .main"), "0") << "the window takes input again";
+}
+
+// zenity often warns on standard error (GTK, dconf) while it answers normally.
+TEST_F(Chooser, WarningsOnStandardErrorDoNotLoseThePickedFiles) {
+  make_app();
+  const std::string warning = "(zenity:4242): Gtk-WARNING **: Unable to acquire session bus; dconf warning";
+  stand_in("zenity", "/标书/技术 标.docx\n/标书/商务标.doc\n/标书/第三.docx\n", 0, warning);
+  eval(".main.files.row.buttons.add invoke");
+  EXPECT_EQ(listed(), (Strings{"/标书/技术 标.docx", "/标书/商务标.doc", "/标书/第三.docx"}));
+  EXPECT_TRUE(calls().empty()) << "Tk's dialog is not opened as well";
+
+  stand_in("zenity", "/输出 目录\n", 0, warning);
+  eval(".main.output.row.browse invoke");
+  EXPECT_EQ(app->output_dir.get(), "/输出 目录");
+  EXPECT_TRUE(calls().empty());
+
+  stand_in("zenity", "", 1, warning);  // cancelled, with a warning: nothing added, no Tk dialog
+  eval(".main.files.row.buttons.add invoke");
+  EXPECT_EQ(listed().size(), 3u);
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(Chooser, CancellingAddsNothingAndAFailedChooserFallsBackToTk) {

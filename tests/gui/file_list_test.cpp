@@ -81,6 +81,21 @@ TEST_F(FileList, DroppedDocumentsAreAddedOnceWithACount) {
   EXPECT_EQ(lines(), expected);
 }
 
+// The owner files that Word and WPS leave beside an open document are no documents: neither
+// the dialog nor a drop adds them, and the status line says so.
+TEST_F(FileList, OfficeLockFilesAreSkippedWithANote) {
+  make_app();
+  answer(gui::TclObj::list({"/标书/~$技术标示例.docx", "/标书/技术标示例.docx"}).str());
+  eval(".main.files.row.buttons.add invoke");
+  EXPECT_EQ(app->selected_files, (Strings{"/标书/技术标示例.docx"}));
+  EXPECT_EQ(app->status_var.get(), "已跳过 1 个 Word/WPS 打开文档时留下的临时文件（~$ 开头）");
+
+  app->on_drop_files("{/标书/~$商务标.doc} /标书/商务标.doc /标书/~$x.wps");
+  EXPECT_EQ(app->selected_files, (Strings{"/标书/技术标示例.docx", "/标书/商务标.doc"}));
+  EXPECT_EQ(lines(), app->selected_files);
+  EXPECT_EQ(app->status_var.get(), "已添加 1 个文件；已跳过 2 个 Word/WPS 打开文档时留下的临时文件（~$ 开头）");
+}
+
 TEST_F(FileList, TkdndDropReachesTheListWithDecodedNamesAndReportsCopy) {
   if (!gui::load_drag_and_drop(*interp)) GTEST_SKIP() << "tkdnd is not installed";
   make_app(true);

@@ -75,11 +75,13 @@ TEST(FontSize, PointsComeFromTheTextBetweenTheParentheses) {
 }
 
 TEST(FontSize, ShownWithTheNameOfTheNearestRowAndTheRecordsOwnNumber) {
-  EXPECT_EQ(font_size_text(14.0), "四号(14.0pt)");
+  EXPECT_EQ(font_size_text(14.0), "四号(14pt)");
   EXPECT_EQ(font_size_text(10.5), "五号(10.5pt)");
-  EXPECT_EQ(font_size_text(11.0), "四号(11.0pt)");
+  EXPECT_EQ(font_size_text(11.0), "四号(11pt)");
   EXPECT_EQ(font_size_text(12.05), "小四(12.05pt)");
   EXPECT_DOUBLE_EQ(parse_font_size(font_size_text(10.5)), 10.5);
+  // A size picked from the list is shown in the box as the list wrote it.
+  for (const auto& entry : FONT_SIZE_OPTIONS) EXPECT_EQ(font_size_text(parse_font_size(entry)), entry);
 }
 
 TEST(Margins, FallBackForTextThatIsNoNumber) {

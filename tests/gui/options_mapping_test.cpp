@@ -151,7 +151,7 @@ TEST_F(Options, ApplyingFontSizesLineSpacingsAndUnknownTexts) {
   c.text_color = "红色";
   a.var_line_spacing_custom.set("33");
   a.apply_config(c);
-  EXPECT_EQ(a.var_font_size.get(), "四号(14.0pt)");
+  EXPECT_EQ(a.var_font_size.get(), "四号(14pt)");
   EXPECT_EQ(a.collect_config().font_size, 14.0);
   EXPECT_EQ(a.var_line_spacing.get(), "2倍");
   EXPECT_EQ(a.var_line_spacing_custom.get(), "33") << "the custom entry keeps its text";
@@ -168,7 +168,7 @@ TEST_F(Options, ApplyingFontSizesLineSpacingsAndUnknownTexts) {
   c.paper_size = "A4";
   a.var_paper_other.set("Letter");
   a.apply_config(c);
-  EXPECT_EQ(a.var_font_size.get(), "四号(11.0pt)");
+  EXPECT_EQ(a.var_font_size.get(), "四号(11pt)");
   EXPECT_EQ(a.var_line_spacing.get(), "1.5倍");
   EXPECT_EQ(a.var_paper.get(), "A4");
   EXPECT_EQ(a.var_paper_other.get(), "Letter") << "the other-size list keeps its text";
@@ -214,7 +214,7 @@ TEST_F(Options, SavedSettingsAreAppliedAtStartUp) {
                      "line_spacing": "1.5倍", "chart_start_page": 3, "margin_top": 3.0})");
   auto& a = make_app();
   EXPECT_EQ(words_field(), "某某集团");
-  EXPECT_EQ(a.var_font_size.get(), "小四(12.0pt)");
+  EXPECT_EQ(a.var_font_size.get(), "小四(12pt)");
   EXPECT_EQ(a.var_paper.get(), "允许其他");
   EXPECT_EQ(a.var_paper_other.get(), "B5");
   EXPECT_EQ(a.var_line_spacing.get(), "1.5倍");
@@ -230,7 +230,7 @@ TEST_F(Options, ABrokenSettingsFileIsKeptAsideAndTheDefaultsAreUsed) {
   write_settings(broken);
   auto& a = make_app();
   EXPECT_EQ(words_field(), "");
-  EXPECT_EQ(a.var_font_size.get(), "四号(14.0pt)");
+  EXPECT_EQ(a.var_font_size.get(), "四号(14pt)");
   EXPECT_EQ(a.var_paper.get(), "A4");
   EXPECT_TRUE(calls().empty());
 

@@ -71,6 +71,8 @@ int main() {
   Clock::time_point pressed, handler_done, completed;
   interp.create_command("probe_start", [&](const trv::gui::CommandArgs&) {
     pressed = Clock::now();
+    // A word of its own, so that the run asks nothing about an empty list.
+    interp.call({app.sensitive_text, "insert", "1.0", "某某公司"});
     interp.call({app.start_btn, "invoke"});
     handler_done = Clock::now();
     return std::string();

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/gui/tcl.h"
+
 namespace trv::gui {
 namespace {
 
@@ -105,6 +107,75 @@ TEST(RunProgress, CompletionTextNamesFoldersAndFailures) {
   EXPECT_EQ(text.find("/f5"), std::string::npos);
   EXPECT_NE(text.find("以下 10 个文件未生成检查报告："), std::string::npos);
   EXPECT_NE(text.find("· x7.docx：损坏\n……另有 2 个"), std::string::npos) << text;
+}
+
+TEST(RunProgress, TheStatusAfterARunSaysHowItEnded) {
+  EXPECT_EQ(completion_status({2, {"/a"}, {}, ""}), "检查完成：已生成 2 份检查报告");
+  EXPECT_EQ(completion_status({1, {"/a"}, {{"b.docx", "损坏"}}, ""}), "检查完成：已生成 1 份检查报告，1 个文件未生成");
+  EXPECT_EQ(completion_status({0, {}, {{"a.docx", "损坏"}, {"b.doc", "转换失败"}}, ""}),
+            "检查结束：未生成任何检查报告（2 个文件失败）");
+}
+
+TEST(RunProgress, AStatusTextIsOneLine) {
+  EXPECT_EQ(status_line_text("✗ a.doc 转换失败：需要 Word。\n请先另存为 .docx。\r\n"),
+            "✗ a.doc 转换失败：需要 Word。；请先另存为 .docx。；");
+  EXPECT_EQ(status_line_text("\n甲\n\n乙"), "甲；乙");
+  EXPECT_EQ(status_line_text("正在检查"), "正在检查");
+}
+
+TEST(RunProgress, DialogTextKeepsNumbersAndListMarksWithTheirWords) {
+  const std::string nbsp = "\u00a0";
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"中止前已完成的 2 个文件", "中止前已完成的" + nbsp + "2" + nbsp + "个文件"},
+      {"以下 10 个文件：\n· 损坏.docx：Not a zip archive",
+       "以下" + nbsp + "10" + nbsp + "个文件：\n·" + nbsp + "损坏.docx：Not a zip archive"},
+      {"需安装 Word 或 WPS", "需安装 Word 或 WPS"},  // words keep their spaces: Tk may break there
+      {"/home/a b 2/c.docx", "/home/a b 2/c.docx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dialog_text(c.text), c.shown) << c.text;
+}
+
+// Laid out as Tk's message box lays out a paragraph (its font, at several widths), every line
+// but the last is full: no line ends early at a space before a number or after a list mark.
+TEST(RunProgress, DialogTextFillsTheMessageBoxLines) {
+  Interp interp;
+  interp.init_tk();
+  interp.eval(R"tcl(
+    proc short_lines {text} {
+      set slack [expr {2 * [font measure TkCaptionFont 中]}]
+      set length [string length $text]
+      set short {}
+      canvas .c
+      foreach width {200 250 300 350 400} {
+        set id [.c create text 0 0 -text $text -width $width -font TkCaptionFont -anchor nw]
+        set space [font metrics TkCaptionFont -linespace]
+        set starts {}
+        for {set y [expr {$space / 2}]} {$y < 2000} {incr y $space} {
+          set i [.c index $id @0,$y]
+          if {$i >= $length || ([llength $starts] && $i == [lindex $starts end])} break
+          lappend starts $i
+        }
+        # The last line may be short.
+        foreach from [lrange $starts 0 end-1] to [lrange $starts 1 end] {
+          set line [string range $text $from [expr {$to - 1}]]
+          if {[font measure TkCaptionFont [string trimright $line]] < $width - $slack} { lappend short $width:$line }
+        }
+        .c delete $id
+      }
+      destroy .c
+      return $short
+    }
+  )tcl");
+  const std::string texts[] = {
+      stopped_text(2),
+      "· 投标文件（第二册）技术标终稿.docx：文件为空（0 字节），不是有效的文档，请检查后重新选择",
+  };
+  for (const auto& text : texts) {
+    EXPECT_EQ(interp.call({"short_lines", dialog_text(text)}), "") << text;
+  }
 }
 
 }  // namespace

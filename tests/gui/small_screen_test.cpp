@@ -34,7 +34,7 @@ TEST_F(SmallScreen, WindowFitsWithEveryControlReachable) {
   const std::vector<std::string> controls = {
       ".main.files.row.buttons.add", ".main.files.row.buttons.clear", a.file_listbox, ".main.checks.top.all",
       a.output_dir_entry, ".main.output.row.browse", ".main.output.row.marked", a.save_config_btn,
-      a.load_config_btn, a.about_btn, a.progress, a.start_btn, ".main.status"};
+      a.load_config_btn, a.about_btn, a.progress, a.start_btn, ".main.status", a.clean_copy_check};
   for (const auto& widget : controls) {
     EXPECT_EQ(eval("winfo ismapped " + widget), "1") << widget;
     const Box b = box(widget);
@@ -44,8 +44,13 @@ TEST_F(SmallScreen, WindowFitsWithEveryControlReachable) {
   }
 
   // The panel is lower than its rows: the bar shows, and the last rows come into view when
-  // scrolled to the end, by the bar or by the mouse wheel.
+  // scrolled to the end, by the bar or by the mouse wheel. Before any scrolling the rows down
+  // to check 9 are in view.
   const std::string view = ".main.checks.view";
+  for (int n = 2; n <= 9; ++n) {
+    const std::string row = a.check_panel + ".left.check" + std::to_string(n);
+    EXPECT_LE(box(row).bottom, box(view).bottom) << "row " << n << " is in view";
+  }
   EXPECT_EQ(eval("winfo manager .main.checks.scroll"), "pack");
   const std::string last = a.check_panel + ".left.check12";
   EXPECT_GT(box(last).bottom, box(view).bottom) << "row 12 starts hidden below the panel";

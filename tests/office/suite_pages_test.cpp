@@ -55,6 +55,29 @@ TEST_F(SuitePagesTest, NumbersBodyParagraphsAndTablesAsTheDocumentDoesAndFindsBl
   EXPECT_EQ(got.total, 5);
 }
 
+// LibreOffice adds an empty page 2 when the second section restarts its numbering at 1 (page 1
+// being odd too); Word lays out no such page. It is not blank, and the pages after it are
+// numbered as in Word; a blank page of the document itself stays.
+TEST_F(SuitePagesTest, PagesTheSuiteInsertedAreLeftOut) {
+  const std::string body = p(r("封面"), "<w:sectPr/>") + p(r("目录")) + p() + p(r("正文"));
+  SuiteLayout layout;
+  layout.total_pages = 5;
+  layout.inserted_pages = {2};
+  layout.items = {para(1, "封面"), para(3, "目录"), para(4, ""), para(5, "正文")};
+  const PageMaps got = pages(body, layout);
+  EXPECT_EQ(got.paragraphs, (PageMap{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
+  EXPECT_EQ(got.blank, (std::vector<int>{3}));
+  EXPECT_EQ(got.total, 4);
+
+  // Not before a section's first page: a page of the document the cursor cannot reach (a
+  // floating picture alone on it); it stays, and without text it is blank.
+  const std::string one_section = p(r("封面")) + p(r("目录")) + p() + p(r("正文"));
+  const PageMaps kept = pages(one_section, layout);
+  EXPECT_EQ(kept.paragraphs, (PageMap{{0, 1}, {1, 3}, {2, 4}, {3, 5}}));
+  EXPECT_EQ(kept.blank, (std::vector<int>{2, 4}));
+  EXPECT_EQ(kept.total, 5);
+}
+
 TEST_F(SuitePagesTest, AFloatingTableMadeAFrameTakesThePageOfItsAnchorAndShiftsNothing) {
   const std::string floating =
       "<w:tbl><w:tblPr><w:tblpPr w:vertAnchor=\"text\" w:tblpY=\"100\"/></w:tblPr>" + tr(tc(p(r("浮动")))) +

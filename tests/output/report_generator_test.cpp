@@ -141,7 +141,7 @@ TEST(ReportGenerator, HeadStyleSheetAndScript) {
       "table.detail", "table.detail th", "table.detail td", "table.detail tr:hover", ".text-violation",
       ".locate-btn", ".locate-btn:hover", ".copy-btn", ".copy-btn:hover", ".tip-box", ".tip-box strong",
       ".page-num", ".check-id", "table.summary-stat", "table.summary-stat th", "table.summary-stat td", ".pass",
-      ".fail", ".no-violation", ".best-view"};
+      ".fail", ".unset", ".no-violation", ".best-view"};
   ASSERT_GE(selectors.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(selectors.begin(), selectors.begin() + static_cast<long>(expected.size())),
             expected);
@@ -514,6 +514,54 @@ TEST(ReportGenerator, AFailedMarkedCopyIsOneNoteLine) {
   EXPECT_EQ(r.text.find("tip-box\">"), std::string::npos);
   EXPECT_EQ(r.text.find("打开标记版"), std::string::npos);
   EXPECT_NE(r.text.find("<td>-</td>"), std::string::npos) << "the row's locate cell is empty";
+}
+
+// A sensitive-word check that had no word to look for has not passed; the other checks'
+// statuses are as before, and a finding of check 1 still counts as one.
+TEST(ReportGenerator, SensitiveWordCheckWithoutWordsSaysSoInsteadOfPassed) {
+  CheckResult result;
+  result.violations.push_back(finding(2, 1, "", "纸张不是A4"));
+  ReportExtras extras;
+  extras.no_sensitive_words = true;
+  TempDir dir;
+  const auto rows = write(dir, result, ReportArgs().with_extras(extras)).summary_rows();
+  ASSERT_EQ(rows.size(), 18u);
+  EXPECT_EQ(rows[0], std::string("<tr><td>1</td><td>") + CHECK_ITEMS[1] +
+                         "</td><td>0</td><td><span class=\"unset\">未设置敏感词</span></td></tr>");
+  EXPECT_NE(rows[1].find("1处报警"), std::string::npos);
+  EXPECT_NE(rows[2].find("<span class=\"pass\">通过</span>"), std::string::npos);
+
+  TempDir words_set;
+  const auto set_rows = write(words_set, result).summary_rows();
+  EXPECT_NE(set_rows[0].find("<span class=\"pass\">通过</span>"), std::string::npos);
+  TempDir check_off;
+  const auto off_rows = write(check_off, result, ReportArgs().with_enabled(std::set<int>{2, 3}, "").with_extras(extras))
+                            .summary_rows();
+  ASSERT_EQ(off_rows.size(), 2u);
+  EXPECT_EQ(off_rows[0].find("未设置敏感词"), std::string::npos);
+}
+
+TEST(ReportGenerator, SummaryNamesThePageSourceAndTheCopyOfALegacyFile) {
+  CheckResult result;
+  result.total_pages = 57;
+  result.violations.push_back(finding(1, 2, "某某公司", "含敏感词", "某某", true, "_TRV_001"));
+  ReportExtras extras;
+  extras.page_source = "LibreOffice排版";
+  extras.converted_from = "web 云存储.doc";
+  TempDir dir;
+  const Report r = write(dir, result,
+                         ReportArgs().with_original("/标书/web 云存储.doc").with_marked(dir / "web 云存储_标记版.docx")
+                             .with_extras(extras));
+  const auto pages = std::find(r.lines.begin(), r.lines.end(), "<tr><td>页面总数</td><td>57 页</td></tr>");
+  ASSERT_NE(pages, r.lines.end());
+  EXPECT_EQ(*(pages + 1), "<tr><td>页码来源</td><td>LibreOffice排版</td></tr>");
+  EXPECT_TRUE(r.has_line("<tr><td>原始文件名</td><td>web 云存储.doc</td></tr>"));
+  EXPECT_TRUE(r.contains("原文件「web 云存储.doc」不是 .docx 格式：标记版是由它转换成的 .docx 文档"));
+
+  TempDir plain;
+  const Report none = write(plain, result, ReportArgs().with_marked(plain / "技术标_标记版.docx"));
+  EXPECT_FALSE(none.contains("页码来源"));
+  EXPECT_FALSE(none.contains("转换成的"));
 }
 
 TEST(ReportGenerator, UnwritableFolderThrowsAndWritesNothing) {

@@ -91,6 +91,24 @@ TEST_F(LibreOfficeTest, PagesOfParagraphsAndTablesAndABlankPageFromTheLayout) {
   EXPECT_EQ(locator.pages.blank, (std::vector<int>{2}));
 }
 
+// The second section restarts its numbering at 1 after page 1: LibreOffice lays an empty page
+// between them (page 1 must stay on the right), which Word does not. It is no blank page of
+// the document, and the contents page is page 2.
+TEST_F(LibreOfficeTest, AnEmptyPageTheSuiteAddsIsLeftOut) {
+  const std::string restart = "<w:pgNumType w:start=\"1\"/>";
+  const std::string body = p(r("封面"), "<w:sectPr>" + restart + "</w:sectPr>") + p(r("目录")) + p(r("正文")) +
+                           "<w:sectPr>" + restart + "</w:sectPr>";
+  const fs::path file = trv::testing::write_docx(dir_ / "封面.docx", body);
+  const SuiteLayout laid = session_->layout(fs::absolute(file), 100, {});
+  EXPECT_EQ(laid.total_pages, 3);
+  EXPECT_EQ(laid.inserted_pages, (std::vector<int>{2}));
+  PageLocator locator(file, platform());
+  ASSERT_TRUE(locator.locate()) << locator.status_message;
+  EXPECT_EQ(locator.pages.total, 2);
+  EXPECT_EQ(locator.pages.paragraphs, (PageMap{{0, 1}, {1, 2}, {2, 2}}));
+  EXPECT_TRUE(locator.pages.blank.empty());
+}
+
 TEST_F(LibreOfficeTest, AStopInTheMiddleOfTheWalkEndsInTheEstimateAndTheProcessServesOn) {
   std::string body;
   for (int i = 0; i < 250; ++i) body += p(r("段落" + std::to_string(i)));
