@@ -116,6 +116,19 @@ void CheckerApp::show_role_table(bool shown) {
   } else {
     interp.call({"grid", "remove", role_table->frame()});
   }
+  refresh_fixed_descriptions();
+}
+
+void CheckerApp::refresh_fixed_descriptions() {
+  // Where the table holds rules of its own (or is open to be filled), the rows it governs say
+  // so instead of naming the defaults.
+  CheckConfig rules;
+  const bool own = role_table_shown || (!role_table->collect(rules, "") && rules.has_own_rules());
+  for (const auto& r : kFixedRows) {
+    if (r.number < 13 || r.number > 16) continue;
+    const std::string label = param_widgets.at(r.number) + ".description";
+    interp.call({label, "configure", "-text", own ? "按下方「按段落角色的要求」及版式要求检查" : r.description});
+  }
 }
 
 void CheckerApp::add_check_row(const std::string& column, int row, int number, const std::string& label,

@@ -92,6 +92,8 @@ class CheckerApp {
   std::string role_toggle;
   bool role_table_shown = false;
   void show_role_table(bool shown);
+  // The descriptions of checks 13 to 16: the defaults, or the table's rules where it holds some.
+  void refresh_fixed_descriptions();
 
   // Named settings at the check panel's top: the chosen profile's name (or a new one typed).
   TkVar var_profile;

@@ -95,6 +95,7 @@ void CheckerApp::apply_config(const CheckConfig& config) {
     role_table->apply(config);
     // Settings that hold rules of their own show them; the defaults leave the table folded.
     if (config.has_own_rules()) show_role_table(true);
+    refresh_fixed_descriptions();
   }
 
   toggle_line_spacing_custom();

@@ -117,8 +117,9 @@ RoleTableView::RoleTableView(Interp& interp, std::string frame) : interp_(interp
     const std::string box = line + "." + rule.key;
     interp_.call({"label", label, "-text", std::string(rule.label) + "：", "-font", FONT_9, "-foreground", COLOR_TEXT,
                   "-background", COLOR_CARD});
+    const int width = rule.values.size() > 3 ? 9 : 7;
     interp_.call({"ttk::combobox", box, "-textvariable", rule.var.name(), "-values", TclObj::list(rule.values), "-width",
-                  "7", "-state", "readonly", "-style", "Normal.TCombobox"});
+                  TclObj::from_int(width), "-state", "readonly", "-style", "Normal.TCombobox"});
     interp_.call({"pack", label, "-side", "left", "-padx", TclObj::list({"6", "0"})});
     interp_.call({"pack", box, "-side", "left"});
   }

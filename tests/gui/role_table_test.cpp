@@ -46,9 +46,13 @@ TEST_F(RoleTable, FoldedUntilAskedForOrUntilTheSettingsHoldRules) {
   update();
   EXPECT_EQ(eval("winfo ismapped " + a.role_table->frame()), "1");
   eval(a.role_toggle + " invoke");
+  const std::string row14 = ".main.checks.view.panel.right.params14.description cget -text";
+  EXPECT_EQ(eval(row14), "默认全文检查（左对齐+首行缩进2字符+段首无空格）");
   a.apply_config(guide());
   update();
   EXPECT_EQ(eval("winfo ismapped " + a.role_table->frame()), "1");
+  eval(a.role_toggle + " invoke");
+  EXPECT_EQ(eval(row14), "按下方「按段落角色的要求」及版式要求检查") << "folded, the rules still hold";
 }
 
 TEST_F(RoleTable, SettingsRoundTripThroughTheWidgetsExactly) {
