@@ -10,6 +10,7 @@
 
 #include "tests/support/audit_fixture.h"
 #include "tests/support/docx_builder.h"
+#include "tests/support/program_run.h"
 
 namespace trv {
 namespace {
@@ -17,33 +18,17 @@ namespace {
 using namespace trv::testing;
 namespace fs = std::filesystem;
 
-struct CheckerRun {
-  int exit_code;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
+using CheckerRun = ProgramRun;
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+std::string quote(const std::string& s) { return shell_quote(s); }
+
+CheckerRun run_program(const std::string& program, const std::string& args, const std::string& environment = {}) {
+  return run_built_program(TRV_BINARY_DIR, program, args, environment);
 }
 
-// Runs one of the built programs with `args` (quoted by the caller).
-CheckerRun run_program(const std::string& program, const std::string& args) {
-  TempDir errors;
-  const fs::path err = errors / "stderr.txt";
-  const std::string command =
-      quote(std::string(TRV_BINARY_DIR) + "/" + program) + " " + args + " 2>" + quote(err.string());
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, read_file(err)};
+CheckerRun run_checker(const std::string& args, const std::string& environment = {}) {
+  return run_program("trelvane-check", args, environment);
 }
-
-CheckerRun run_checker(const std::string& args) { return run_program("trelvane-check", args); }
 
 std::string config_file(const TempDir& dir, const std::string& words_json) {
   const fs::path path = dir / "config.json";
@@ -273,17 +258,7 @@ TEST(BatchChecker, ProfileByNameFromTheSettingsFolder) {
       << R"({"enabled_checks": [1], "sensitive_words": ["某某公司"]})";
   const auto dirty = write_docx(dir / "dirty.docx", p(r("某某公司")));
   const std::string env = "HOME=" + quote(home.path().string()) + " ";
-  auto run_with_home = [&](const std::string& args) {
-    TempDir errors;
-    const std::string command = env + quote(std::string(TRV_BINARY_DIR) + "/trelvane-check") + " " + args + " 2>" +
-                                quote((errors / "e.txt").string());
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return CheckerRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, read_file(errors / "e.txt")};
-  };
+  auto run_with_home = [&](const std::string& args) { return run_checker(args, env); };
   const CheckerRun hit = run_with_home("--no-marked --out " + quote(dir.path().string()) + " --profile 某某项目 " +
                                        quote(dirty.string()));
   EXPECT_EQ(hit.exit_code, 1) << hit.err;

@@ -13,6 +13,7 @@
 #include "tender/tender_reader.h"
 #include "tender/tender_text.h"
 #include "tests/support/docx_builder.h"
+#include "tests/support/program_run.h"
 
 namespace trv::tender {
 namespace {
@@ -197,16 +198,8 @@ struct CheckerRun {
 };
 
 CheckerRun run_checker(const std::string& args) {
-  TempDir errors;
-  const fs::path err = errors / "stderr.txt";
-  const std::string command =
-      "'" + std::string(TRV_BINARY_DIR) + "/trelvane-check' " + args + " 2>'" + err.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, read_file(err)};
+  const ProgramRun run = run_built_program(TRV_BINARY_DIR, "trelvane-check", args);
+  return {run.exit_code, run.out, run.err};
 }
 
 TEST(TenderBatchChecker, PrintsSettingsWithSourcesAndChecksWithThem) {
