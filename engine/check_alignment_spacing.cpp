@@ -141,10 +141,9 @@ Text opening_excerpt(const Text& text) { return extract_context(text, TextView(t
 void check_alignment(CheckContext& ctx) {
   const auto& paragraphs = ctx.document().paragraphs();
   const auto& texts = ctx.document().paragraph_texts();
-  const bool by_role = ctx.options().roles.in_use;
   StyleAlignments alignments(ctx.document());
   auto alignment_of = [&](docx::Element p, const RoleRules& rules) {
-    return by_role ? role_alignment_issue(alignments.effective(p), rules) : alignment_issue(p);
+    return rules.alignment_through_style ? role_alignment_issue(alignments.effective(p), rules) : alignment_issue(p);
   };
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const Text& text = texts[i];

@@ -122,6 +122,15 @@ RoleTable parse_role_rules(const CheckConfig& config) {
       }
     }
     rules.label = role == static_cast<std::size_t>(Role::table) || table.in_use ? T(kRoleLabels[role]) : Text();
+    // Table cells keep their own reading unless the table role names alignments: a body set to
+    // 两端对齐 says nothing of a table's cells.
+    if (role == static_cast<std::size_t>(Role::table)) {
+      rules.alignments = kAlignLeft;
+      rules.alignment_requirement = "左对齐";
+      rules.alignment_through_style = false;
+    } else {
+      rules.alignment_through_style = table.in_use;
+    }
     const RoleRequirements* own = own_requirements(role);
     rules.own = own != nullptr;
     if (!own) continue;
@@ -147,6 +156,7 @@ RoleTable parse_role_rules(const CheckConfig& config) {
         rules.alignments |= bit;
         rules.alignment_requirement += (rules.alignment_requirement.empty() ? "" : "或") + label;
       }
+      rules.alignment_through_style = true;
     }
     if (own->first_line_indent) {
       const double hundredths = *own->first_line_indent * 100.0;

@@ -41,6 +41,9 @@ struct RoleRules {
   FormatRule underline = FormatRule::forbidden;
   unsigned alignments = kAlignLeft;
   std::string alignment_requirement = "左对齐";  // "左对齐或两端对齐"
+  // The alignment judged is the one the paragraph is laid out with (its own, else its style's);
+  // false: only an alignment the paragraph sets itself is judged, against left.
+  bool alignment_through_style = false;
   std::optional<int> first_line_indent = 200;   // hundredths of a character; absent: not judged
 
   // True when `points` is within half a point of an allowed size, or sizes are not judged.

@@ -181,6 +181,17 @@ TEST(RoleRules, WithoutRolesHeadingsKeepTheBodysFontsAndTheirSizeExemption) {
                                          "表格内字号为10.5磅，要求14磅（四号）"}));
 }
 
+TEST(RoleRules, TableCellsFollowTheBodysAlignmentOnlyWhenTheTableRoleNamesOne) {
+  // A body set to 两端对齐 says nothing of table cells: a cell's own centring is judged as before,
+  // an unset (left) cell passes; once the table role names alignments, they decide.
+  CheckRun run({14});
+  run.config.roles["body"].alignments = {"两端对齐"};
+  const std::string body = tbl(tr(tc(p(r("工序"))) + tc(p(r("机械"), R"(<w:jc w:val="center"/>)"))));
+  EXPECT_EQ(descriptions(run_checks(run, body)), Texts{"表格内：对齐方式为居中，要求左对齐"});
+  run.config.roles["table"].alignments = {"居中"};
+  EXPECT_EQ(descriptions(run_checks(run, body)), Texts{"表格内：对齐方式为左对齐，要求居中"});
+}
+
 TEST(RoleRules, LayoutRulesAllowWhatTheTenderAllows) {
   // Paragraph spacing, pictures and tables allowed; anything in headers and footers allowed,
   // page numbers included.
