@@ -130,6 +130,10 @@ class CheckerApp {
   void choose_output_dir();
   // Adds the dropped documents; returns the drop action reported back to the source.
   std::string on_drop_files(const std::string& data);
+  // Adds the documents among `paths` (.docx, .doc, .wps; Office lock files skipped) as a drop
+  // does, with the same status message: files dropped on Windows, and files named on the
+  // command line ("open with" of the desktop). The paths are taken as they are.
+  void add_dropped_files(const std::vector<std::string>& paths);
   static std::vector<std::string> parse_drop_files(std::string_view data);
   // True when the file cannot be opened for reading and writing (in use, missing, read-only).
   // `path` is UTF-8, as the list holds it.
