@@ -37,7 +37,7 @@ echo "== $deb"
 dpkg-deb --info "$deb"
 
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" | tee "$work/lintian.txt" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.txt" || fail "lintian reports errors"
 
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb"
