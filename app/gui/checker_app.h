@@ -35,6 +35,9 @@ struct AppSetup {
   // True when tkdnd has been loaded into the interpreter: the list box and section 1 then
   // accept dropped files and the drop hint is shown.
   bool drag_and_drop = false;
+  // True when dropped files reach the window through the system's shell instead (Windows, see
+  // accept_dropped_files): the drop hint is shown, and no tkdnd target is registered.
+  bool shell_drop = false;
 };
 
 class CheckerApp {

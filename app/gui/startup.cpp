@@ -21,7 +21,6 @@ namespace {
 // its list. Tk makes the frame window that Explorer sees when it maps the main window, hence
 // the idle tasks first.
 void accept_native_file_drop(Interp& interp, CheckerApp& app) {
-  if (!native_file_drop()) return;
   interp.call({"update", "idletasks"});
   std::string frame;
   try {
@@ -60,8 +59,9 @@ int run(const StartupHooks& hooks, const std::vector<std::string>& files) {
     Interp interp;
     interp.init_tk();
     const bool drag_and_drop = load_drag_and_drop(interp);
-    CheckerApp app(interp, AppSetup{resources, drag_and_drop});
-    accept_native_file_drop(interp, app);
+    const bool shell_drop = !drag_and_drop && native_file_drop();
+    CheckerApp app(interp, AppSetup{resources, drag_and_drop, shell_drop});
+    if (shell_drop) accept_native_file_drop(interp, app);
     if (!files.empty()) app.add_dropped_files(absolute_paths(files));
     if (hooks.main_window_built) hooks.main_window_built(interp, app);
     Tcl_Interp* raw = interp.get();
