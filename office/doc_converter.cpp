@@ -89,7 +89,7 @@ fs::path convert_to_docx(const fs::path& input, const OfficePlatform& platform) 
   try {
     require_input(input);
     connection = _create_word_app<ConversionError>(platform);
-    diagnose(platform, "已连接 " + connection->name());
+    diagnose(platform, "已连接 " + connection->description());
     connection->open_document(fs::absolute(input));
     output = converted_path(input, platform);
     saving = true;

@@ -60,6 +60,8 @@ void OfficeApp::set_display_alerts(std::int32_t mode) {
   app_->invoke(CallKind::property_put, "DisplayAlerts", {mode});
 }
 
+Text OfficeApp::build() { return as_text(get(*app_, "Build"), "Build"); }
+
 std::int64_t OfficeApp::document_count() {
   Object documents = as_object(get(*app_, "Documents"), "Documents");
   return as_integer(get(*documents, "Count"), "Count");

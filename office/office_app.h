@@ -65,6 +65,7 @@ class OfficeApp {
   std::int64_t display_alerts();               // DisplayAlerts
   void set_display_alerts(std::int32_t mode);  // DisplayAlerts = mode
   std::int64_t document_count();               // Documents.Count
+  Text build();                                // Build: the full version, "16.0.17328.20162"
   // Documents.Open(FileName, ReadOnly:=…, ConfirmConversions:=…, AddToRecentFiles:=…)
   OfficeDocument open(const std::filesystem::path& file_name, bool read_only, bool confirm_conversions,
                       bool add_to_recent_files);

@@ -39,10 +39,11 @@ std::string error_text(const std::exception& e) { return e.what(); }
 }  // namespace
 
 OfficeConnection::OfficeConnection(std::unique_ptr<AutomationBackend> backend, std::unique_ptr<OfficeApp> app,
-                                   std::string name, std::optional<AttachedState> attached)
+                                   std::string name, std::optional<AttachedState> attached, std::string version)
     : backend_(std::move(backend)),
       app_(std::move(app)),
       name_(std::move(name)),
+      version_(std::move(version)),
       attached_(attached) {}
 
 OfficeConnection::~OfficeConnection() { finish(); }
@@ -105,7 +106,11 @@ ConnectAttempt connect_office(const OfficePlatform& platform) {
       if (app) give_back(*app, attached, attached_instance);
       continue;
     }
-    attempt.connection = std::make_unique<OfficeConnection>(std::move(backend), std::move(app), suite.name, attached);
+    // The version only serves the log: a suite that will not tell it still does the work.
+    std::string version;
+    ignoring_failure([&] { version = to_utf8(app->build()); });
+    attempt.connection =
+        std::make_unique<OfficeConnection>(std::move(backend), std::move(app), suite.name, attached, version);
     return attempt;
   }
   attempt.error = "无法启动 Word 或 WPS。请确认已安装 Microsoft Word 或 WPS Office。\n最后错误: " + last_error;

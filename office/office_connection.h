@@ -32,13 +32,17 @@ class OfficeConnection {
 
   // `attached` holds the settings to give back when the instance was already running.
   OfficeConnection(std::unique_ptr<AutomationBackend> backend, std::unique_ptr<OfficeApp> app, std::string name,
-                   std::optional<AttachedState> attached);
+                   std::optional<AttachedState> attached, std::string version = {});
   OfficeConnection(const OfficeConnection&) = delete;
   OfficeConnection& operator=(const OfficeConnection&) = delete;
   // Ends the connection as finish() does.
   ~OfficeConnection();
 
   const std::string& name() const { return name_; }
+  // The suite's version as it reports it (Application.Build); empty when it would not say.
+  const std::string& version() const { return version_; }
+  // The name and the version, for the log: "Microsoft Word 16.0.17328.20162", or the name alone.
+  std::string description() const { return version_.empty() ? name_ : name_ + " " + version_; }
   bool attached() const { return attached_.has_value(); }
   OfficeApp& app() { return *app_; }
 
@@ -61,6 +65,7 @@ class OfficeConnection {
   std::unique_ptr<OfficeApp> app_;
   std::unique_ptr<OfficeDocument> document_;
   std::string name_;
+  std::string version_;
   std::optional<AttachedState> attached_;
 };
 

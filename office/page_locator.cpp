@@ -121,7 +121,7 @@ PageLocator::ExactPages PageLocator::_locate_exact() {
   const StoryParagraphs story = story_paragraphs(document());
   std::unique_ptr<OfficeConnection> connection = _create_word_app<PageLocationError>(platform_);
   app_type = connection->name();
-  diagnose("已连接 " + *app_type);
+  diagnose("已连接 " + connection->description());
 
   ExactPages exact;
   PageMaps& pages = exact.maps;

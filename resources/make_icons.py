@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Draws the program's two pictures and writes them beside this script:
 app_icon.ico (a document with a check mark on a blue tile, PNG entries of 16 to 256 pixels)
-and bulb_icon.png (a small light bulb for the drop hint). Needs only the standard library."""
+and bulb_icon.png (a small light bulb for the drop hint). Needs only the standard library.
+
+With --hicolor DIR it writes instead the application icon for Linux desktops, as the hicolor
+icon theme lays it out: DIR/<n>x<n>/apps/trelvane.png for each size the theme expects."""
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -107,7 +111,21 @@ def ico(images):
     return header + entries + data
 
 
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_hicolor(root):
+    for size in HICOLOR_SIZES:
+        folder = os.path.join(root, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "trelvane.png"), "wb") as f:
+            f.write(png(size, size, render(size, app_icon)))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--hicolor":
+        write_hicolor(sys.argv[2])
+        return
     icons = [(s, png(s, s, render(s, app_icon))) for s in (16, 32, 48, 256)]
     with open(os.path.join(HERE, "app_icon.ico"), "wb") as f:
         f.write(ico(icons))

@@ -19,6 +19,8 @@ packages=(
   python3-uno fonts-arphic-ukai fonts-wqy-zenhei fonts-liberation2 fonts-crosextra-carlito
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
+  # the Linux desktop entry and the Debian package (scripts/build-deb.sh) and their test
+  desktop-file-utils lintian x11-utils
   # picture metadata for the anonymity audit (EXIF/XMP/IPTC and PNG text)
   libexiv2-dev libpng-dev
   # the text layer of PDF tenders, for reading their format requirements

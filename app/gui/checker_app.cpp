@@ -164,9 +164,11 @@ void CheckerApp::build_files_section(const std::string& main) {
     interp.call({"pack", path, "-pady", "1"});
   }
 
-  if (!setup.drag_and_drop) return;
-  register_drop_targets({file_listbox, row, section});
-  register_file_drop_area(interp, main, section, "::trv::app::drop_files");
+  if (!setup.drag_and_drop && !setup.shell_drop) return;
+  if (setup.drag_and_drop) {
+    register_drop_targets({file_listbox, row, section});
+    register_file_drop_area(interp, main, section, "::trv::app::drop_files");
+  }
   const std::string hint = section + ".hint";
   interp.call({"frame", hint, "-background", COLOR_CARD});
   interp.call({"pack", hint, "-anchor", "w", "-pady", TclObj::list({"4", "0"})});

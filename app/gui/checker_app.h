@@ -35,6 +35,9 @@ struct AppSetup {
   // True when tkdnd has been loaded into the interpreter: the list box and section 1 then
   // accept dropped files and the drop hint is shown.
   bool drag_and_drop = false;
+  // True when dropped files reach the window through the system's shell instead (Windows, see
+  // accept_dropped_files): the drop hint is shown, and no tkdnd target is registered.
+  bool shell_drop = false;
 };
 
 class CheckerApp {
@@ -132,6 +135,10 @@ class CheckerApp {
   void choose_output_dir();
   // Adds the dropped documents; returns the drop action reported back to the source.
   std::string on_drop_files(const std::string& data);
+  // Adds the documents among `paths` (.docx, .doc, .wps; Office lock files skipped) as a drop
+  // does, with the same status message: files dropped on Windows, and files named on the
+  // command line ("open with" of the desktop). The paths are taken as they are.
+  void add_dropped_files(const std::vector<std::string>& paths);
   static std::vector<std::string> parse_drop_files(std::string_view data);
   // True when the file cannot be opened for reading and writing (in use, missing, read-only).
   // `path` is UTF-8, as the list holds it.

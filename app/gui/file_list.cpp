@@ -57,11 +57,15 @@ std::vector<std::string> CheckerApp::parse_drop_files(std::string_view data) {
 }
 
 std::string CheckerApp::on_drop_files(const std::string& data) {
+  add_dropped_files(parse_drop_files(data));
+  return "copy";
+}
+
+void CheckerApp::add_dropped_files(const std::vector<std::string>& paths) {
   std::vector<std::string> documents;
-  for (const auto& path : parse_drop_files(data))
+  for (const auto& path : paths)
     if (has_document_extension(path)) documents.push_back(path);
   add_to_list(documents, true);
-  return "copy";
 }
 
 void CheckerApp::add_to_list(const std::vector<std::string>& paths, bool say_added) {

@@ -1,6 +1,8 @@
 #include "app/gui/platform.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <system_error>
 
@@ -9,6 +11,7 @@
 
 #include "app/core/config.h"
 #include "docx/error.h"
+#include "office/utf16.h"
 #include <shellapi.h>
 #else
 #include <spawn.h>
@@ -40,6 +43,57 @@ void reap_finished_launchers() {
   pids.erase(std::remove_if(pids.begin(), pids.end(),
                             [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
              pids.end());
+}
+#endif
+
+#ifdef _WIN32
+// The window that accepts dropped files: Tk's window procedure that it replaced, and the
+// program's handler. Only the main window accepts drops, so one of each suffices.
+struct DropTarget {
+  HWND window = nullptr;
+  WNDPROC tk_procedure = nullptr;
+  std::function<void(const std::vector<std::string>&)> on_drop;
+};
+
+DropTarget& drop_target() {
+  static DropTarget target;
+  return target;
+}
+
+std::vector<std::string> dropped_paths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, path.data(), length + 1) != length) continue;
+    path.resize(length);
+    paths.push_back(office::utf8_from_utf16(std::u16string(path.begin(), path.end())));
+  }
+  return paths;
+}
+
+LRESULT CALLBACK drop_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  DropTarget& target = drop_target();
+  if (message == WM_DROPFILES) {
+    const auto drop = reinterpret_cast<HDROP>(wparam);
+    try {
+      const auto paths = dropped_paths(drop);
+      if (target.on_drop) target.on_drop(paths);
+    } catch (...) {
+      // The list stays as it was; the window procedure must return normally.
+    }
+    DragFinish(drop);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    DragAcceptFiles(window, FALSE);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(target.tk_procedure));
+    const WNDPROC tk_procedure = target.tk_procedure;
+    target = DropTarget{};
+    return CallWindowProcW(tk_procedure, window, message, wparam, lparam);
+  }
+  return CallWindowProcW(target.tk_procedure, window, message, wparam, lparam);
 }
 #endif
 }  // namespace
@@ -113,6 +167,40 @@ bool open_in_file_manager(const std::filesystem::path& folder) {
   if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
   launchers().push_back(pid);
   return true;
+#endif
+}
+
+bool native_file_drop() {
+#ifdef _WIN32
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool accept_dropped_files(const std::string& frame,
+                          std::function<void(const std::vector<std::string>&)> on_drop) {
+#ifdef _WIN32
+  DropTarget& target = drop_target();
+  if (target.window) return false;
+  const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(frame.c_str(), nullptr, 0)));
+  if (!window || !IsWindow(window)) return false;
+  target.on_drop = std::move(on_drop);
+  target.window = window;
+  target.tk_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&drop_procedure)));
+  if (!target.tk_procedure) {
+    target = DropTarget{};
+    return false;
+  }
+  // Explorer drops on the window under the pointer or the nearest ancestor that accepts files:
+  // every widget of the main window lies inside this frame.
+  DragAcceptFiles(window, TRUE);
+  return true;
+#else
+  (void)frame;
+  (void)on_drop;
+  return false;
 #endif
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace trv::gui {
 
@@ -30,5 +33,18 @@ bool ico_window_icons();
 // action on Windows, "open" on macOS, "xdg-open" elsewhere, the path passed as an argument of
 // its own (never through a shell). False when the program could not be started.
 bool open_in_file_manager(const std::filesystem::path& folder);
+
+// True on Windows, where files dropped from Explorer reach the window through the shell
+// (accept_dropped_files) rather than through tkdnd.
+bool native_file_drop();
+
+// On Windows, makes the top-level window whose handle Tk's "wm frame" gives (`frame`, "0x…")
+// accept files dropped from Explorer (DragAcceptFiles): each drop calls `on_drop` with the
+// dropped paths in UTF-8, on the thread that runs the window's event loop; an exception from
+// it is swallowed, since it must not cross the window procedure. Once per window. Returns
+// false, with nothing changed, elsewhere (X11 drops come through tkdnd) or when `frame` is not
+// a window's handle.
+bool accept_dropped_files(const std::string& frame,
+                          std::function<void(const std::vector<std::string>&)> on_drop);
 
 }  // namespace trv::gui

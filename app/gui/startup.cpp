@@ -15,12 +15,41 @@
 
 namespace trv::gui {
 
+namespace {
+
+// Where the shell delivers dropped files (Windows), the main window takes them as a drop on
+// its list. Tk makes the frame window that Explorer sees when it maps the main window, hence
+// the idle tasks first.
+void accept_native_file_drop(Interp& interp, CheckerApp& app) {
+  interp.call({"update", "idletasks"});
+  std::string frame;
+  try {
+    frame = interp.call({"wm", "frame", app.root});
+  } catch (const Error&) {
+    return;  // no frame window: files come through the dialog only
+  }
+  accept_dropped_files(frame, [&app](const std::vector<std::string>& paths) { app.add_dropped_files(paths); });
+}
+
+// The list holds absolute paths, which a run and its report need whatever the current folder.
+std::vector<std::string> absolute_paths(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  for (const auto& path : paths) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(std::filesystem::u8path(path), ec);
+    out.push_back(ec || path.empty() ? path : absolute.lexically_normal().u8string());
+  }
+  return out;
+}
+
+}  // namespace
+
 std::filesystem::path resource_dir() {
   const auto dir = executable_dir();
   return dir.empty() ? dir : dir / "resources";
 }
 
-int run(const StartupHooks& hooks) {
+int run(const StartupHooks& hooks, const std::vector<std::string>& files) {
   declare_dpi_aware();
   send_output_to_log();
   try {
@@ -30,7 +59,10 @@ int run(const StartupHooks& hooks) {
     Interp interp;
     interp.init_tk();
     const bool drag_and_drop = load_drag_and_drop(interp);
-    CheckerApp app(interp, AppSetup{resources, drag_and_drop});
+    const bool shell_drop = !drag_and_drop && native_file_drop();
+    CheckerApp app(interp, AppSetup{resources, drag_and_drop, shell_drop});
+    if (shell_drop) accept_native_file_drop(interp, app);
+    if (!files.empty()) app.add_dropped_files(absolute_paths(files));
     if (hooks.main_window_built) hooks.main_window_built(interp, app);
     Tcl_Interp* raw = interp.get();
     interp.run_until([raw] { return Tk_MainWindow(raw) == nullptr; });

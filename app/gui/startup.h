@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/gui/tcl.h"
 
@@ -22,9 +24,10 @@ struct StartupHooks {
 // The folder of the program's resource files: "resources" beside the executable.
 std::filesystem::path resource_dir();
 
-// Shows the disclaimer; when the user agrees, opens the main window and runs its event loop
+// Shows the disclaimer; when the user agrees, opens the main window with `files` (the paths
+// named on the command line, UTF-8) added to its list as if dropped, and runs its event loop
 // until the window is closed. Returns 0, or 1 after an error that kept a window from opening
 // (reported on the error output).
-int run(const StartupHooks& hooks = {});
+int run(const StartupHooks& hooks = {}, const std::vector<std::string>& files = {});
 
 }  // namespace trv::gui

@@ -111,6 +111,10 @@ Interp::~Interp() {
 }
 
 void Interp::init_tk() {
+  // Tk names the main window's class after argv0, capitalised: "Trelvane" is what X window
+  // managers and desktop docks match to the desktop entry (StartupWMClass), where the
+  // default would be Tk's "Tk".
+  Tcl_SetVar2Ex(interp_, "argv0", nullptr, Tcl_NewStringObj("trelvane", -1), TCL_GLOBAL_ONLY);
   if (Tk_Init(interp_) != TCL_OK) throw Error("无法打开窗口（Tk 初始化失败）", result_text(interp_));
 }
 

@@ -63,8 +63,9 @@ class Interp {
 
   Tcl_Interp* get() const { return interp_; }
 
-  // Loads Tk into the interpreter; its main window "." exists afterwards. Throws trv::Error
-  // (for example when no display can be opened).
+  // Loads Tk into the interpreter; its main window "." exists afterwards, of class
+  // "Trelvane" (application name "trelvane"). Throws trv::Error (for example when no display
+  // can be opened).
   void init_tk();
 
   // Evaluates a static script of the program's own at global level and returns its result.

@@ -115,6 +115,14 @@ TEST_F(Main, WithDragAndDropTheListAndItsSectionAreTargetsAndTheHintShows) {
   EXPECT_EQ(eval(".main.files.hint.bulb cget -image"), "::trv::bulb_icon");
 }
 
+// On Windows the shell delivers drops to the whole window: the hint shows, with no tkdnd target.
+TEST_F(Main, WithTheShellsDropTheHintShowsWithoutTargets) {
+  app = std::make_unique<gui::CheckerApp>(*interp, gui::AppSetup{source_resources(), false, true});
+  EXPECT_EQ(eval(".main.files.hint.text cget -text"), "可直接将文件拖拽到此处");
+  EXPECT_EQ(eval("bind " + app->file_listbox), "");
+  EXPECT_EQ(eval("bind .main"), "<Configure>");
+}
+
 TEST_F(Main, MissingResourcesLeaveTheDefaultIconAndAHintWithoutBulb) {
   if (!gui::load_drag_and_drop(*interp)) GTEST_SKIP() << "tkdnd is not installed";
   auto& a = make_app(true, "/nonexistent/resources");

@@ -87,11 +87,11 @@ TEST_F(ConvertToDocx, SavesAReadOnlyCopyAsDocxInTheTemporaryFolder) {
   EXPECT_TRUE(fs::exists(output));
   const std::string in = fs::absolute(input_).u8string();
   EXPECT_EQ(office_.significant_calls(), (Strings{"attach Word.Application", "create Word.Application", "Word.Application.Visible=false",
-                          "Word.Application.DisplayAlerts=0",
+                          "Word.Application.DisplayAlerts=0", "Word.Application.Build",
                           "Documents.Open(\"" + in + "\", ReadOnly:=true, ConfirmConversions:=false, AddToRecentFiles:=false)",
                           "Document.SaveAs2(\"" + fs::absolute(output).u8string() + "\", FileFormat:=16)",
                           "Document.Close(false)", "Word.Application.Quit()"}));
-  EXPECT_EQ(log_.str(), "[格式转换] 已连接 Microsoft Word\n[格式转换] 转换完成: " + output.u8string() + "\n");
+  EXPECT_EQ(log_.str(), "[格式转换] 已连接 Microsoft Word 16.0.17328.20162\n[格式转换] 转换完成: " + output.u8string() + "\n");
   EXPECT_EQ(office_.problems(), Strings{});
   expect_user_file_untouched();
 

@@ -45,6 +45,8 @@ struct FakeSuite {
   bool visible = true;
   std::int64_t display_alerts = -1;
   std::vector<std::string> user_documents;
+  // What Application.Build answers.
+  std::string build = "16.0.17328.20162";
   // Members whose calls fail on this suite's objects, e.g. "Visible", "Open", "SaveAs2".
   std::set<std::string> failing;
 };
@@ -315,6 +317,7 @@ class FakeApp : public FakeObject {
       return instance_.display_alerts;
     }
     if (member == "Documents") return make(std::make_unique<FakeDocuments>(office_, instance_));
+    if (member == "Build" && kind == CallKind::property_get) return from_utf8(office_.suites.at(instance_.prog_id).build);
     if (member == "Quit") {
       instance_.running = false;
       instance_.open.clear();

@@ -12,6 +12,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 using fake::FakeOffice;
+using fake::FakeSuite;
 
 const std::string kNoSuite = "无法启动 Word 或 WPS。请确认已安装 Microsoft Word 或 WPS Office。\n最后错误: ";
 
@@ -40,6 +41,36 @@ TEST(CreateWordApp, ReportsTheFirstSuiteThatStarts) {
   }
 }
 
+// The log of a first run on a user's machine must say which suite and version laid the pages
+// out; a suite that will not tell its version is still used, under its name alone.
+TEST(CreateWordApp, DescribesTheSuiteWithTheVersionItReports) {
+  struct Case {
+    const char* name;
+    std::string prog_id;
+    bool running;
+    bool build_refused;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"Word started", "Word.Application", false, false, "Microsoft Word 16.0.17328.20162"},
+      {"WPS already running", "KWPS.Application", true, false, "WPS Office 12.1.0.16412"},
+      {"Build refused", "Word.Application", false, true, "Microsoft Word"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeOffice office;
+    FakeSuite& suite = office.suites[c.prog_id];
+    suite.running = c.running;
+    if (c.prog_id == "KWPS.Application") suite.build = "12.1.0.16412";
+    if (c.build_refused) suite.failing = {"Build"};
+    {
+      auto connection = _create_word_app<PageLocationError>(office.platform());
+      EXPECT_EQ(connection->description(), c.description);
+    }
+    EXPECT_EQ(office.problems(), Strings{});
+  }
+}
+
 TEST(CreateWordApp, StartsHiddenAndSilentAndQuitsWhatItStarted) {
   FakeOffice office;
   office.suites["Word.Application"];
@@ -48,7 +79,7 @@ TEST(CreateWordApp, StartsHiddenAndSilentAndQuitsWhatItStarted) {
     EXPECT_FALSE(connection->attached());
   }
   EXPECT_EQ(office.significant_calls(), (Strings{"attach Word.Application", "create Word.Application", "Word.Application.Visible=false",
-                          "Word.Application.DisplayAlerts=0", "Word.Application.Quit()"}));
+                          "Word.Application.DisplayAlerts=0", "Word.Application.Build", "Word.Application.Quit()"}));
   EXPECT_EQ(office.problems(), Strings{});
 }
 
@@ -115,7 +146,7 @@ TEST(CreateWordApp, GivesAnAttachedInstanceBackAsItWasFound) {
     EXPECT_EQ(instance->display_alerts, 0);
   }
   EXPECT_EQ(office.significant_calls(), (Strings{"attach Word.Application", "Word.Application.Visible", "Word.Application.DisplayAlerts",
-                          "Word.Application.Visible=false", "Word.Application.DisplayAlerts=0",
+                          "Word.Application.Visible=false", "Word.Application.DisplayAlerts=0", "Word.Application.Build",
                           "Word.Application.DisplayAlerts=-1", "Word.Application.Visible=true"}));
   EXPECT_EQ(office.problems(), Strings{});  // not quit, settings back
 }

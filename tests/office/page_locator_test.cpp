@@ -90,7 +90,7 @@ TEST_F(PageLocatorTest, BodyParagraphsAfterATableKeepTheirOwnPages) {
     EXPECT_EQ(pages.app_type, "Microsoft Word");
     EXPECT_EQ(pages.status_message, "已连接Microsoft Word，页码精确定位");
     const std::string n = row_marks ? "47" : "37";
-    EXPECT_EQ(log_.str(), "[页码定位] 已连接 Microsoft Word\n[页码定位] 文档总页数: 5\n[页码定位] 正在定位 " + n +
+    EXPECT_EQ(log_.str(), "[页码定位] 已连接 Microsoft Word 16.0.17328.20162\n[页码定位] 文档总页数: 5\n[页码定位] 正在定位 " + n +
                               " 段...\n[页码定位] 完成，空白页: []\n");
     EXPECT_EQ(office_.problems(), Strings{});
   }
@@ -107,7 +107,7 @@ TEST_F(PageLocatorTest, OpensReadOnlyAndEndsWithCloseAndQuit) {
               calls.end());
   EXPECT_EQ(calls, (Strings{"attach Word.Application", "create Word.Application", "attach KWPS.Application",
                                  "create KWPS.Application", "KWPS.Application.Visible=false",
-                                 "KWPS.Application.DisplayAlerts=0",
+                                 "KWPS.Application.DisplayAlerts=0", "KWPS.Application.Build",
                                  "Documents.Open(\"" + path +
                                      "\", ReadOnly:=true, ConfirmConversions:=false, AddToRecentFiles:=false)",
                                  "Document.ComputeStatistics(2)", "Paragraphs.Count", "Tables.Count",

@@ -44,3 +44,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "The Windows build of the office bridge failed:\n${output}")
 endif()
 message("Built ${OUTPUT}")
+
+# The window's Windows-only calls (the shell's file drop, the log file, the DPI awareness):
+# compiled, not linked, since the rest of the window needs the Windows build of Tcl/Tk.
+execute_process(
+  COMMAND ${MINGW_CXX} -std=c++17 -Wall -Wextra -Wno-unused-parameter -Werror -I${SOURCE_DIR}
+          -isystem ${icu_dir} -c ${SOURCE_DIR}/app/gui/platform.cpp -o ${output_dir}/windows_gui_platform.o
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "The Windows build of the window's platform calls failed:\n${output}")
+endif()
