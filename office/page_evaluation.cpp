@@ -7,10 +7,10 @@
 #include <ostream>
 
 #include "docx/document.h"
-#include "office/page_estimate.h"
-#include "office/page_layout.h"
+#include "layout/page_estimate.h"
+#include "layout/page_layout.h"
+#include "layout/saved_layout.h"
 #include "office/page_locator.h"
-#include "office/saved_layout.h"
 #include "office/suite_pages.h"
 
 namespace trv::office {

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <set>
 
+#include "layout/page_estimate.h"
 #include "office/office_connection.h"
-#include "office/page_estimate.h"
 #include "office/story_paragraphs.h"
 #include "office/suite_pages.h"
 

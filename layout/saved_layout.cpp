@@ -1,12 +1,12 @@
-#include "office/saved_layout.h"
+#include "layout/saved_layout.h"
 
 #include <algorithm>
 #include <string>
 
 #include "docx/error.h"
-#include "office/body_items.h"
-#include "office/page_estimate.h"
-#include "office/section_starts.h"
+#include "layout/body_items.h"
+#include "layout/page_estimate.h"
+#include "layout/section_starts.h"
 
 namespace trv::office {
 

@@ -1,5 +1,5 @@
 // The estimate's layout rules, each on a small document whose pages follow from the rule alone.
-#include "office/page_estimate.h"
+#include "layout/page_estimate.h"
 
 #include <gtest/gtest.h>
 

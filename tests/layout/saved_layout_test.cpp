@@ -1,6 +1,6 @@
 // Word's saved layout: used when Word saved last and its marks add up; any doubt leaves the
 // pages to the estimate.
-#include "office/saved_layout.h"
+#include "layout/saved_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "office/laid_out_pages.h"
+#include "layout/laid_out_pages.h"
 
-#include "office/section_starts.h"
+#include "layout/section_starts.h"
 
 #include <algorithm>
 #include <optional>
