@@ -1,7 +1,7 @@
 // trelvane-check: the batch checker. Runs the same per-document pipeline as the window over
 // the files named on the command line.
 //
-//   trelvane-check [--config FILE | --profile NAME] [--out DIR] [--no-marked] [--estimate] [--clean-copy] [--json] FILE...
+//   trelvane-check [--config FILE | --profile NAME] [--out DIR] [--no-marked] [--estimate | --office-layout] [--clean-copy] [--json] FILE...
 //   trelvane-check --from-tender TENDER --print-settings
 //   trelvane-check --from-tender TENDER [options] FILE...   (the tender's settings over the defaults)
 //
@@ -31,12 +31,13 @@ namespace fs = std::filesystem;
 using trv::to_utf8;
 
 constexpr const char* kUsage =
-    "用法：trelvane-check [--config 文件 | --profile 方案名] [--out 文件夹] [--no-marked] [--estimate] [--clean-copy] [--json] 文档...\n"
+    "用法：trelvane-check [--config 文件 | --profile 方案名] [--out 文件夹] [--no-marked] [--estimate | --office-layout] [--clean-copy] [--json] 文档...\n"
     "  --config 文件   从该设置文件（JSON）读取检查选项；缺省时使用已保存的默认配置\n"
     "  --profile 方案名 使用在窗口中保存（或导入）的该方案的检查选项\n"
     "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时先创建\n"
     "  --no-marked     不生成标记版文档\n"
     "  --estimate      使用估算页码（快速模式）\n"
+    "  --office-layout 非Windows系统：文档没有可信的Word保存版面时，按 LibreOffice 的排版定位页码（较慢）\n"
     "  --clean-copy    在检查报告文件夹中另存清理版（清空文档属性、批注和修订作者、用户信息与图片元数据）\n"
     "  --json          在标准输出打印 JSON 结果\n"
     "  --from-tender 招标文件   从招标文件（.docx/.doc/.wps/.pdf/.txt）的暗标格式要求读取检查选项\n"
@@ -50,6 +51,7 @@ struct Arguments {
   std::string out;
   bool marked = true;
   bool estimate = false;
+  bool office_layout = false;
   bool clean_copy = false;
   bool json = false;
   bool help = false;
@@ -83,6 +85,8 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       args.marked = false;
     } else if (a == "--estimate") {
       args.estimate = true;
+    } else if (a == "--office-layout") {
+      args.office_layout = true;
     } else if (a == "--clean-copy") {
       args.clean_copy = true;
     } else if (a == "--json") {
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (args->config && args->profile) throw trv::Error("--config 与 --profile 只能选用一个");
+    if (args->estimate && args->office_layout) throw trv::Error("--estimate 与 --office-layout 只能选用一个");
     if (from_tender && (args->config || args->profile))
       throw trv::Error("--from-tender 不能与 --config 或 --profile 同时使用：招标文件的要求以默认配置为底");
     options.config = from_tender     ? from_tender->config
@@ -189,6 +194,7 @@ int main(int argc, char** argv) {
   options.output_dir = args->out;
   options.marked_copy = args->marked;
   options.force_estimate = args->estimate;
+  options.suite_layout = args->office_layout;
   options.office_suite = trv::office::make_run_suite();
   options.clean_copy = args->clean_copy;
   if (args->clean_copy && !options.config.anonymity_audit)

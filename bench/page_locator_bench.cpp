@@ -4,7 +4,7 @@
 
 #include "bench/large_document.h"
 #include "docx/document.h"
-#include "office/page_estimate.h"
+#include "layout/page_estimate.h"
 #include "office/page_locator.h"
 
 namespace {

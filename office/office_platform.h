@@ -27,6 +27,11 @@ struct OfficePlatform {
   // The office suite serving the whole run where Word is not reached through COM (LibreOffice
   // on Linux); null when there is none.
   std::shared_ptr<SuiteSession> suite;
+  // Where the file holds no saved layout that can be trusted, the pages come from the suite's
+  // layout when true, else from the estimate. Measured against Word's saved pages the estimate
+  // lands as often within a page of Word's, at a thousandth of LibreOffice's time, so the
+  // suite's layout is a choice; the suite still converts .doc and .wps files.
+  bool suite_layout = false;
 };
 
 // True on Windows.

@@ -7,10 +7,10 @@
 #include <ostream>
 
 #include "docx/document.h"
-#include "office/page_estimate.h"
-#include "office/page_layout.h"
+#include "layout/page_estimate.h"
+#include "layout/page_layout.h"
+#include "layout/saved_layout.h"
 #include "office/page_locator.h"
-#include "office/saved_layout.h"
 #include "office/suite_pages.h"
 
 namespace trv::office {
@@ -77,6 +77,23 @@ std::string lay_out(PageEvaluation& evaluation, SuiteSession& suite, const fs::p
   }
 }
 
+// Body paragraphs, body tables and inline pictures of `document` that `pages` puts on no page.
+UnlocatedItems unlocated(const docx::Document& document, const PageMaps& pages) {
+  UnlocatedItems count;
+  auto missing = [](const PageMap& map, std::size_t items) {
+    long long n = 0;
+    for (std::size_t i = 0; i < items; ++i) {
+      const auto it = map.find(static_cast<int>(i));
+      n += it == map.end() || it->second < 1;
+    }
+    return n;
+  };
+  count.paragraphs = missing(pages.paragraphs, document.paragraphs().size());
+  count.tables = missing(pages.tables, document.tables().size());
+  count.pictures = missing(pages.shapes, document.inline_pictures().size());
+  return count;
+}
+
 }  // namespace
 
 PageEvaluation evaluate_pages(const fs::path& folder, SuiteSession* suite) {
@@ -86,10 +103,29 @@ PageEvaluation evaluate_pages(const fs::path& folder, SuiteSession* suite) {
     ++evaluation.documents;
     try {
       const docx::Document document(file);
+      const LaidOutPages estimate = estimate_layout(document);
+      const UnlocatedItems lost = unlocated(document, number_pages(estimate, document));
+      // A list longer or shorter than the view's puts items on the pages of others.
+      const bool misaligned = estimate.paragraphs.size() != document.paragraphs().size() ||
+                              estimate.tables.size() != document.tables().size() ||
+                              estimate.pictures.size() != document.inline_pictures().size();
+      evaluation.misaligned += misaligned;
+      if (misaligned)
+        evaluation.lines.push_back(file.u8string() + "\t估算的条目与文档不对应：段落 " + std::to_string(estimate.paragraphs.size()) +
+                                   "/" + std::to_string(document.paragraphs().size()) + "，表格 " +
+                                   std::to_string(estimate.tables.size()) + "/" + std::to_string(document.tables().size()) +
+                                   "，图片 " + std::to_string(estimate.pictures.size()) + "/" +
+                                   std::to_string(document.inline_pictures().size()));
+      evaluation.unlocated.paragraphs += lost.paragraphs;
+      evaluation.unlocated.tables += lost.tables;
+      evaluation.unlocated.pictures += lost.pictures;
+      const long long lost_items = lost.paragraphs + lost.tables + lost.pictures;
+      if (lost_items > 0)
+        evaluation.lines.push_back(file.u8string() + "	估算未定位：段落 " + std::to_string(lost.paragraphs) + " 个，表格 " +
+                                   std::to_string(lost.tables) + " 个，图片 " + std::to_string(lost.pictures) + " 个");
       const auto word = saved_layout(document);
       if (!word) continue;
       ++evaluation.complete;
-      const LaidOutPages estimate = estimate_layout(document);
       // A page count far from the estimate's is a template's, left behind by another program.
       if (!saved_pages(document, estimate.total)) {
         ++evaluation.stale;
@@ -156,6 +192,8 @@ void print_evaluation(std::ostream& out, const PageEvaluation& e) {
   row("版面估算·表格", e.estimated_tables);
   row("版面估算·多页文档·段落", e.estimated_paragraphs_multipage);
   row("版面估算·多页文档·表格", e.estimated_tables_multipage);
+  out << "版面估算未定位（全部可读文档）：段落 " << e.unlocated.paragraphs << " 个，表格 " << e.unlocated.tables
+      << " 个，图片 " << e.unlocated.pictures << " 个；条目与文档不对应的文档 " << e.misaligned << " 个\n";
   if (e.suite_paragraphs.items == 0 && e.suite_failed == 0) return;
   row("办公软件版面·段落", e.suite_paragraphs);
   row("办公软件版面·表格", e.suite_tables);

@@ -27,6 +27,13 @@ struct PageAgreement {
   double mean_error() const { return items ? static_cast<double>(error_sum) / items : 0; }
 };
 
+// Items that a layout puts on no page.
+struct UnlocatedItems {
+  long long paragraphs = 0;
+  long long tables = 0;
+  long long pictures = 0;
+};
+
 struct PageEvaluation {
   int documents = 0;       // .docx files read
   int complete = 0;        // with a complete saved layout
@@ -42,7 +49,9 @@ struct PageEvaluation {
   int suite_failed = 0;
   double suite_seconds = 0;  // laying out and walking the measured documents
   long long suite_pages = 0;  // Word's pages of those documents
-  std::vector<std::string> lines;  // one per measured document
+  UnlocatedItems unlocated;  // by the estimate, over every readable document
+  int misaligned = 0;        // documents whose estimate lists other items than the document view
+  std::vector<std::string> lines;  // one per measured document, and one per document with unlocated items
 };
 
 // Every .docx under `folder` (recursively, in path order); `suite` lays each out too when given.

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <set>
 
+#include "layout/page_estimate.h"
 #include "office/office_connection.h"
-#include "office/page_estimate.h"
 #include "office/story_paragraphs.h"
 #include "office/suite_pages.h"
 
@@ -89,10 +89,14 @@ bool PageLocator::locate(bool force_estimate) {
     _from_file("", "非Windows系统，使用估算页码模式");
     return false;
   }
-  if (!platform_.windows && !force_estimate) {
+  if (!platform_.windows && !force_estimate && platform_.suite_layout) {
     // Word's own layout, instant, before LibreOffice's.
     if (_saved_layout()) return false;
     return _locate_with_suite();
+  }
+  if (!platform_.windows && !force_estimate) {
+    _from_file("", "使用估算页码模式");
+    return false;
   }
   if (force_estimate) {
     _from_file("", "用户选择快速估算页码模式");

@@ -4,7 +4,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "office/page_estimate.h"
+#include "layout/page_estimate.h"
 #include "office/story_paragraphs.h"
 
 namespace trv::office {

@@ -163,6 +163,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
   ConvertedCopy converted(file);
   office::OfficePlatform platform = office::system_platform();
   platform.suite = options.office_suite;
+  platform.suite_layout = options.suite_layout;
   try {
     phase(0.1);
     check_is_document(file);
@@ -178,7 +179,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     // One reading of the document serves the page location, the checks and the marked copy.
     auto document = std::make_unique<docx::Document>(docx_path);
     office::PageLocator locator(*document, platform);
-    if (!options.force_estimate && (platform.suite || platform.windows))
+    if (!options.force_estimate && ((platform.suite && platform.suite_layout) || platform.windows))
       status("正在定位页码" + suite_words(platform) + "：" + name + counter(index, count));
     locator.should_stop = hooks.should_stop;
     if (hooks.locate_progress) locator.progress_callback = hooks.locate_progress;

@@ -21,6 +21,9 @@ struct RunOptions {
   std::string output_dir;     // the output folder as the user gave it; empty for none
   bool marked_copy = true;    // write a marked copy for a document with findings
   bool force_estimate = false;
+  // Off Windows: pages from the office suite's layout where the file holds no saved layout that
+  // can be trusted (office::OfficePlatform::suite_layout); else the estimate.
+  bool suite_layout = false;
   // The office suite serving every document of the run (office::make_run_suite()); null for
   // none. It starts at its first use and ends when the last owner lets it go.
   std::shared_ptr<office::SuiteSession> office_suite;

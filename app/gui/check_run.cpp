@@ -180,9 +180,13 @@ void CheckerApp::start_check() {
   });
 
   force_estimate_ = false;
+  bool suite_layout = false;  // LibreOffice's layout, only where the user chose it
   const auto count = wait_for_count(paragraphs);
   if (!count) return;  // the window was closed meanwhile
-  if (*count > kLargeRunParagraphs) force_estimate_ = ask_page_mode(*count, files);
+  if (*count > kLargeRunParagraphs) {
+    force_estimate_ = ask_page_mode(*count, files);
+    suite_layout = !force_estimate_;
+  }
   if (!Tk_MainWindow(interp.get())) return;
 
   if (var_gen_marked.get()) {
@@ -202,6 +206,7 @@ void CheckerApp::start_check() {
   options.output_dir = output_dir.get();
   options.marked_copy = var_gen_marked.get();
   options.force_estimate = force_estimate_;
+  options.suite_layout = suite_layout;
   options.office_suite = office::make_run_suite();
   options.clean_copy = options.config.anonymity_audit && var_clean_copy.get();
 

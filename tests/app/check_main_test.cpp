@@ -188,6 +188,8 @@ TEST(BatchChecker, EveryErrorIsOneClearChineseLine) {
        "标点符号的设置「中文标点符号」无法识别，可选：中文标点、允许其他；请在窗口中重新选择并保存设置，未进行检查。"},
       {"--out " + quote((dir / "a file").string()) + " " + quote(doc.string()),
        "输出文件夹的位置已有同名文件：" + (dir / "a file").string() + "，未进行检查。"},
+      // Two ways of finding the pages: the run does not pick one for the user.
+      {words + "--estimate --office-layout " + quote(doc.string()), "--estimate 与 --office-layout 只能选用一个，未进行检查。"},
   };
   for (const auto& c : cases) {
     const CheckerRun run = run_checker(c.args);

@@ -53,6 +53,7 @@ TEST(PipelineMarkedCopy, TheCopiesOfALegacyFileAreNamedAfterIt) {
   RunOptions o = options(true);
   o.force_estimate = false;
   o.office_suite = std::make_shared<CopyingSuite>(payload);
+  o.suite_layout = true;
   o.config.anonymity_audit = true;
   o.clean_copy = true;
   std::vector<std::string> statuses;

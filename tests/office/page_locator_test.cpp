@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "office/page_estimate.h"
+#include "layout/page_estimate.h"
 #include "tests/office/fake_office.h"
 #include "tests/support/docx_builder.h"
 

@@ -58,6 +58,7 @@ class SuiteModeTest : public ::testing::Test {
     platform.pid = 4242;
     platform.diagnostics = &log_;
     platform.suite = suite_;
+    platform.suite_layout = true;
     return platform;
   }
   // n paragraphs, 40 to a page, in the .docx and in the suite's layout.
@@ -78,6 +79,33 @@ class SuiteModeTest : public ::testing::Test {
   std::shared_ptr<ScriptedSuite> suite_ = std::make_shared<ScriptedSuite>();
   std::ostringstream log_;
 };
+
+// Unless the suite's layout is chosen, a run with a suite still takes its pages from the file:
+// Word's saved layout where it can be trusted, else the estimate; the suite lays nothing out.
+TEST_F(SuiteModeTest, WithoutTheSuitesLayoutChosenThePagesComeFromTheFile) {
+  OfficePlatform chosen_not = platform();
+  chosen_not.suite_layout = false;
+  const std::string app = R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
+                          "<Pages>2</Pages><Application>Microsoft Office Word</Application></Properties>";
+  const fs::path saved = trv::testing::write_docx(dir_ / "保存.docx", p(r("甲")) + p("<w:r><w:lastRenderedPageBreak/><w:t>乙</w:t></w:r>"),
+                                                  {{"docProps/app.xml", app}});
+  struct Case {
+    fs::path file;
+    PageMode mode;
+    const char* status;
+  };
+  const Case cases[] = {{plain_document(250), PageMode::estimate, "使用估算页码模式"},
+                        {saved, PageMode::saved, "使用Word保存的版面，页码与Word一致"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.u8string());
+    PageLocator locator(c.file, chosen_not);
+    EXPECT_FALSE(locator.locate());
+    EXPECT_EQ(locator.mode, c.mode);
+    EXPECT_EQ(locator.status_message, c.status);
+    EXPECT_GE(locator.pages.total, 1);
+  }
+  EXPECT_TRUE(suite_->laid_out.empty());
+}
 
 TEST_F(SuiteModeTest, LocatesFromTheSuitesLayoutWithProgressEveryHundredParagraphs) {
   PageLocator locator(plain_document(250), platform());
@@ -157,6 +185,7 @@ TEST(LibreOfficeMissing, WithoutLibreOfficeConversionFailsClearlyAndPagesAreEsti
   std::ostringstream log;
   platform.diagnostics = &log;
   platform.suite = session;
+  platform.suite_layout = true;
 
   const fs::path doc = dir / "标书.doc";
   std::ofstream(doc) << "doc";

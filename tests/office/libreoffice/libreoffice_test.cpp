@@ -60,6 +60,7 @@ class LibreOfficeTest : public ::testing::Test {
     platform.temp_dir = dir_.path();
     platform.diagnostics = &log_;
     platform.suite = session_;
+    platform.suite_layout = true;
     return platform;
   }
 

@@ -24,7 +24,8 @@ struct LaidOutPages {
 };
 
 // The page maps of `pages`, numbered as the document numbers its pages: a section whose
-// w:pgNumType has w:start restarts the numbering at its first page. The blank pages are
+// w:pgNumType has w:start restarts the numbering at its first page; a page it would number 0
+// takes 1. The blank pages are
 // listed only when `pages.has_content` is known.
 PageMaps number_pages(const LaidOutPages& pages, const docx::Document& document);
 

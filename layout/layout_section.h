@@ -2,7 +2,7 @@
 #pragma once
 
 #include "docx/xml.h"
-#include "office/section_starts.h"
+#include "layout/section_starts.h"
 
 namespace trv::office {
 

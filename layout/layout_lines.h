@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "docx/xml.h"
-#include "office/layout_section.h"
-#include "office/layout_styles.h"
+#include "layout/layout_section.h"
+#include "layout/layout_styles.h"
 
 namespace trv::office {
 

@@ -1,4 +1,4 @@
-#include "office/layout_styles.h"
+#include "layout/layout_styles.h"
 
 #include <cstdlib>
 #include <map>

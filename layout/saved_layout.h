@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "docx/document.h"
-#include "office/laid_out_pages.h"
+#include "layout/laid_out_pages.h"
 
 namespace trv::office {
 

@@ -1,4 +1,4 @@
-#include "office/section_starts.h"
+#include "layout/section_starts.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "office/layout_tables.h"
+#include "layout/layout_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "office/body_items.h"
-#include "office/layout_lines.h"
+#include "layout/body_items.h"
+#include "layout/layout_lines.h"
 
 namespace trv::office {
 

@@ -1,15 +1,15 @@
-#include "office/page_layout.h"
+#include "layout/page_layout.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
-#include "office/body_items.h"
-#include "office/layout_lines.h"
-#include "office/layout_section.h"
-#include "office/layout_styles.h"
-#include "office/layout_tables.h"
-#include "office/section_starts.h"
+#include "layout/body_items.h"
+#include "layout/layout_lines.h"
+#include "layout/layout_section.h"
+#include "layout/layout_styles.h"
+#include "layout/layout_tables.h"
+#include "layout/section_starts.h"
 
 namespace trv::office {
 

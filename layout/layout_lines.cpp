@@ -1,4 +1,4 @@
-#include "office/layout_lines.h"
+#include "layout/layout_lines.h"
 
 #include <algorithm>
 #include <cmath>

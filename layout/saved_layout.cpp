@@ -1,12 +1,15 @@
-#include "office/saved_layout.h"
+#include "layout/saved_layout.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "docx/error.h"
-#include "office/body_items.h"
-#include "office/page_estimate.h"
-#include "office/section_starts.h"
+#include "layout/body_items.h"
+#include "layout/page_estimate.h"
+#include "layout/section_starts.h"
 
 namespace trv::office {
 
@@ -30,12 +33,10 @@ class MarkWalk {
   LaidOutPages pages;
   int page = 1;
   int placed = 0;
-  bool doubtful = false;
 
   void finish() {
     resolve_section();
     while (pages.section_starts.size() < sections_.size()) pages.section_starts.push_back(page);
-    if (doubtful) return;
     pages.total = page;
     pages.has_content.resize(static_cast<std::size_t>(page), false);
   }
@@ -86,9 +87,9 @@ class MarkWalk {
         mark_content();
         return false;
       }
-      // A text box is a story of its own: a mark in it cannot be placed in the main text.
+      // A text box is a story of its own: a mark in it breaks the box's text, not the main
+      // text's, and is neither placed nor counted. The page count still has to add up.
       if (e.is("txbxContent")) {
-        if (e.descendant("lastRenderedPageBreak")) doubtful = true;
         e.walk([&](Element inner) {
           if (inner.is("inline", docx::kWP)) pages.pictures.push_back(page);
           return !inner.is("inline", docx::kWP);
@@ -103,21 +104,62 @@ class MarkWalk {
   }
 
   // A row split over pages carries a mark in each cell that goes on: the row ends where its
-  // furthest cell does.
+  // furthest cell does. A vertically merged cell holds the text of all the rows it covers, so
+  // its marks stand for page breaks that those rows may show again: it bounds the page only
+  // once its merge ends, and never adds to the rows' own.
   void table(Element tbl, bool in_body) {
+    std::map<std::size_t, int> merges;  // first grid column of an open merge -> page its text ends on
     for_each_block_item(tbl, [&](Element tr) {
       if (!tr.is("tr")) return;
-      const int start = page;
-      int end = page;
+      std::vector<std::pair<std::size_t, Element>> cells;  // grid column, cell
+      std::size_t column = grid_columns(tr.child("trPr").child("gridBefore"), 0);
       for_each_block_item(tr, [&](Element tc) {
         if (!tc.is("tc")) return;
+        cells.emplace_back(column, tc);
+        column += std::max<std::size_t>(1, grid_columns(tc.child("tcPr").child("gridSpan"), 1));
+      });
+      // Merges that this row does not continue ended on the row above.
+      for (auto it = merges.begin(); it != merges.end();) {
+        const bool continued = std::any_of(cells.begin(), cells.end(), [&](const auto& cell) {
+          return cell.first == it->first && merge_of(cell.second) == Merge::continued;
+        });
+        if (continued) {
+          ++it;
+        } else {
+          page = std::max(page, it->second);
+          it = merges.erase(it);
+        }
+      }
+      const int start = page;
+      int end = page;
+      for (const auto& [first_column, tc] : cells) {
         page = start;
         block(tc, false);
-        end = std::max(end, page);
-      });
+        if (merge_of(tc) == Merge::starts) merges[first_column] = page;
+        else end = std::max(end, page);
+      }
       page = end;
     });
+    for (const auto& merge : merges) page = std::max(page, merge.second);
     if (in_body) pages.tables.push_back(page);
+  }
+
+  enum class Merge { none, starts, continued };
+  static Merge merge_of(Element tc) {
+    const Element vmerge = tc.child("tcPr").child("vMerge");
+    if (!vmerge) return Merge::none;
+    return vmerge.val().value_or("continue") == "restart" ? Merge::starts : Merge::continued;
+  }
+
+  // A count of grid columns; absent or unreadable, `fallback`. Bounded as Word bounds a row.
+  static std::size_t grid_columns(Element e, std::size_t fallback) {
+    const auto value = e.val();
+    if (!value) return fallback;
+    try {
+      return static_cast<std::size_t>(std::clamp(std::stoll(*value), 0LL, 63LL));
+    } catch (const std::exception&) {
+      return fallback;
+    }
   }
 
   const std::vector<Element>& sections_;
@@ -125,11 +167,12 @@ class MarkWalk {
   bool section_pending_ = true;
 };
 
+// The marks of the main text, text boxes left out.
 int count_marks(Element body) {
   int n = 0;
   body.walk([&](Element e) {
     if (e.is("lastRenderedPageBreak")) ++n;
-    return true;
+    return !e.is("txbxContent");
   });
   return n;
 }
@@ -168,7 +211,7 @@ std::optional<LaidOutPages> saved_layout(const docx::Document& document) {
   MarkWalk walk(document);
   walk.block(document.body(), true);
   walk.finish();
-  if (walk.doubtful || walk.placed != count_marks(document.body()) || walk.page != *saved_pages) return std::nullopt;
+  if (walk.placed != count_marks(document.body()) || walk.page != *saved_pages) return std::nullopt;
   LaidOutPages pages = std::move(walk.pages);
   if (pages.paragraphs.size() != document.paragraphs().size() || pages.tables.size() != document.tables().size() ||
       pages.pictures.size() != document.inline_pictures().size())

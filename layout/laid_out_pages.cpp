@@ -1,6 +1,6 @@
-#include "office/laid_out_pages.h"
+#include "layout/laid_out_pages.h"
 
-#include "office/section_starts.h"
+#include "layout/section_starts.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +31,9 @@ PageMaps number_pages(const LaidOutPages& pages, const docx::Document& document)
     if (!restart || first < 1 || first > pages.total) continue;
     for (int p = first; p <= pages.total; ++p) shown[p - 1] = *restart + (p - first);
   }
+  // A page numbered 0 (a cover before the numbering's page 1) is still a page: 0 in the maps
+  // means not located, and every range a user gives starts at 1.
+  for (int& number : shown) number = std::max(number, 1);
 
   PageMaps maps;
   fill(maps.paragraphs, pages.paragraphs, shown);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "docx/document.h"
-#include "office/laid_out_pages.h"
+#include "layout/laid_out_pages.h"
 
 namespace trv::office {
 

@@ -1,11 +1,11 @@
-#include "office/page_estimate.h"
+#include "layout/page_estimate.h"
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
 
-#include "office/page_layout.h"
-#include "office/saved_layout.h"
+#include "layout/page_layout.h"
+#include "layout/saved_layout.h"
 
 namespace trv::office {
 

@@ -1,5 +1,5 @@
 // The estimate's layout rules, each on a small document whose pages follow from the rule alone.
-#include "office/page_estimate.h"
+#include "layout/page_estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,17 @@ TEST(PageLayout, SectionStartsAndPageNumbering) {
     EXPECT_EQ(maps.total, c.total);
     EXPECT_TRUE(maps.blank.empty());  // an estimate does not claim blank pages
   }
+}
+
+// A cover numbered 0 holds items like any page: none of them may be left without a page.
+TEST(PageLayout, ACoverNumberedZeroIsLocated) {
+  const PageMaps maps = pages_of(p(r("封面") + picture(600)) + tbl(tr(tc(p(r("格"))))) + p(r("目录") + page_break()) +
+                                 p(r("正文")) + sect(page_setup(R"(<w:pgNumType w:start="0"/>)")));
+  EXPECT_EQ(maps.paragraphs, (PageMap{{0, 1}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(maps.tables, (PageMap{{0, 1}}));
+  EXPECT_EQ(maps.shapes, (PageMap{{0, 1}}));
+  EXPECT_EQ(maps.section_starts, (PageMap{{0, 1}}));
+  EXPECT_EQ(maps.total, 2);
 }
 
 TEST(PageLayout, TablesGoRowByRow) {

@@ -1,4 +1,4 @@
-#include "office/layout_section.h"
+#include "layout/layout_section.h"
 
 #include <algorithm>
 #include <cmath>

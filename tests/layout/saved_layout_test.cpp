@@ -1,6 +1,6 @@
 // Word's saved layout: used when Word saved last and its marks add up; any doubt leaves the
 // pages to the estimate.
-#include "office/saved_layout.h"
+#include "layout/saved_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,52 @@ TEST(SavedLayout, PagesAreNumberedAsTheDocumentNumbersThem) {
   EXPECT_EQ(got.pages.total, 4);
 }
 
+// A text box in the form Word writes it, once for current readers and once in VML, around `inner`.
+std::string text_box(const std::string& inner) {
+  return R"(<w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:anchor><a:graphic><a:graphicData>)"
+         R"(<wps:wsp xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:txbx><w:txbxContent>)" +
+         inner +
+         R"(</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>)"
+         R"(<mc:Fallback><w:pict><v:shape xmlns:v="urn:schemas-microsoft-com:vml"><v:textbox><w:txbxContent>)" +
+         inner + R"(</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>)";
+}
+
+// Marks that add up are Word's pages wherever they sit: a text box's own marks break only the
+// box's text; a vertically merged cell's text runs over the rows it covers, so its mark and a
+// later row's mark can stand for the same page break.
+TEST(SavedLayout, MarksThatAddUpAreTakenInTextBoxesAndMergedCells) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int pages;
+    PageMap paragraphs;
+    PageMap tables;
+  };
+  const std::string merge = R"(<w:vMerge w:val="restart"/>)", merged = "<w:vMerge/>";
+  const Case cases[] = {
+      {"a text box with a mark of its own", p(r("甲") + text_box(p(r("框")) + p(marked("框续")))) + p(marked("乙")) + "<w:sectPr/>",
+       2, {{0, 1}, {1, 2}}, {}},
+      {"a merged cell's text crosses the page that a later row begins",
+       p(r("甲")) +
+           tbl(tr(tc(p(r("合")) + p(marked("合续")), merge) + tc(p(r("一")))) + tr(tc(p(""), merged) + tc(p(r("二")))) +
+               tr(tc(p(""), merged) + tc(p(marked("三"))))) +
+           p(r("乙")) + "<w:sectPr/>",
+       2, {{0, 1}, {1, 2}}, {{0, 2}}},
+      {"a merged cell's text ends on a page after its rows",
+       tbl(tr(tc(p(r("合")) + p(marked("合续")), merge) + tc(p(r("一")))) + tr(tc(p(""), merged) + tc(p(r("二"))))) +
+           p(r("乙")) + "<w:sectPr/>",
+       2, {{0, 2}}, {{0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Located got = locate(c.body, kWord, c.pages);
+    EXPECT_EQ(got.mode, PageMode::saved);
+    EXPECT_EQ(got.pages.paragraphs, c.paragraphs);
+    EXPECT_EQ(got.pages.tables, c.tables);
+    EXPECT_EQ(got.pages.total, c.pages);
+  }
+}
+
 TEST(SavedLayout, AnyDoubtLeavesThePagesToTheEstimate) {
   std::string long_text;
   for (int i = 0; i < 60; ++i) long_text += p(r("正文") + R"(<w:r><w:br w:type="page"/></w:r>)");
@@ -90,7 +136,7 @@ TEST(SavedLayout, AnyDoubtLeavesThePagesToTheEstimate) {
       {"no program named", p(r("甲")) + p(marked("乙")) + "<w:sectPr/>", "", 2},
       // A template's count left behind by a program that filled it in: one page, sixty breaks.
       {"the count is not of this text", long_text + "<w:sectPr/>", kWord, 1},
-      {"a mark in a text box", p(r("甲") + "<w:r><w:pict><w:txbxContent>" + p(marked("框")) +
+      {"a mark in a text box is no page of the main text", p(r("甲") + "<w:r><w:pict><w:txbxContent>" + p(marked("框")) +
                                  "</w:txbxContent></w:pict></w:r>") + "<w:sectPr/>",
        kWord, 2},
       // An odd-page section after page 1: Word's blank page 2 leaves no mark, so the count
