@@ -1,0 +1,601 @@
+#include "output/fixed_copy.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+#include "docx/error.h"
+#include "docx/temp_files.h"
+#include "engine/check_options.h"
+#include "engine/checker.h"
+#include "engine/format_detectors.h"
+#include "engine/paragraph_roles.h"
+#include "engine/role_rules.h"
+#include "engine/run_format.h"
+#include "engine/text_helpers.h"
+#include "output/atomic_file.h"
+#include "output/wml_edit.h"
+
+namespace trv {
+
+namespace fs = std::filesystem;
+using docx::Element;
+
+namespace {
+
+// Children of w:pPr in schema order; anything else keeps its place at the end.
+constexpr const char* kParagraphOrder[] = {
+    "pStyle",        "keepNext",     "keepLines",    "pageBreakBefore", "framePr",         "widowControl",
+    "numPr",         "suppressLineNumbers", "pBdr",  "shd",             "tabs",            "suppressAutoHyphens",
+    "kinsoku",       "wordWrap",     "overflowPunct", "topLinePunct",   "autoSpaceDE",     "autoSpaceDN",
+    "bidi",          "adjustRightInd", "snapToGrid", "spacing",         "ind",             "contextualSpacing",
+    "mirrorIndents", "suppressOverlap", "jc",        "textDirection",   "textAlignment",   "textboxTightWrap",
+    "outlineLvl",    "divId",        "cnfStyle",     "rPr",             "sectPr",          "pPrChange"};
+
+std::size_t paragraph_rank(const xmlNode* n) {
+  const std::size_t count = sizeof kParagraphOrder / sizeof kParagraphOrder[0];
+  const std::string_view local = docx::Element(const_cast<xmlNode*>(n)).local_name();
+  for (std::size_t i = 0; i < count; ++i)
+    if (local == kParagraphOrder[i]) return i;
+  return count;
+}
+
+// The paragraph's w:pPr, made as its first child when missing.
+Element paragraph_properties(Element paragraph) {
+  if (Element ppr = paragraph.child("pPr")) return ppr;
+  return wml::prepend_child(paragraph, wml::make_w(paragraph, "pPr"));
+}
+
+// The w:{local} child of a w:pPr, made where the schema orders it when missing.
+Element paragraph_child(Element ppr, const char* local) {
+  if (Element existing = ppr.child(local)) return existing;
+  wml::NodePtr made = wml::make_w(ppr, local);
+  const std::size_t rank = paragraph_rank(made.get());
+  for (xmlNode* c = ppr.node()->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && paragraph_rank(c) > rank) return wml::insert_before(Element(c), std::move(made));
+  return wml::append_child(ppr, std::move(made));
+}
+
+void remove_w_attr(Element e, const char* local) {
+  if (!e) return;
+  if (xmlAttr* a = xmlHasNsProp(e.node(), BAD_CAST local, BAD_CAST docx::kW)) xmlRemoveProp(a);
+}
+
+void remove_children(Element parent, const char* local) {
+  if (!parent) return;
+  for (Element c : parent.children(local)) wml::remove(c.node());
+}
+
+// The w:rFonts of a w:rPr, made where the schema orders it when missing.
+Element fonts_of(Element rpr) {
+  if (Element fonts = rpr.child("rFonts")) return fonts;
+  wml::set_run_property(rpr, "rFonts", "");
+  Element fonts = rpr.child("rFonts");
+  remove_w_attr(fonts, "val");
+  return fonts;
+}
+
+std::string half_points(double points) { return std::to_string(std::lround(points * 2.0)); }
+
+// The first name of a font list, as run_format reads it.
+std::string first_font(const std::string& list) { return list.substr(0, list.find(';')); }
+
+bool is_heading_role(Role role) {
+  return role == Role::heading1 || role == Role::heading2 || role == Role::heading3 || role == Role::heading4;
+}
+
+bool is_heading_style(Element style) {
+  const std::string name = style.child("name").val().value_or("");
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.find("heading") != std::string::npos || name.find("标题") != std::string::npos;
+}
+
+const char* jc_of(unsigned bit) {
+  switch (bit) {
+    case kAlignCenter: return "center";
+    case kAlignRight: return "right";
+    case kAlignJustify: return "both";
+    case kAlignDistribute: return "distribute";
+    default: return "left";
+  }
+}
+
+unsigned first_bit(unsigned bits) {
+  for (unsigned bit = 1; bit <= kAlignDistribute; bit <<= 1)
+    if (bits & bit) return bit;
+  return kAlignLeft;
+}
+
+// Elements of a w:rPr that the extra-format check reads as a text effect.
+constexpr const char* kEffects[] = {"effect", "textOutline", "textShadow", "scene3d", "sp3d", "textEffects", "textFill",
+                                    "glow",   "reflection",  "props3d"};
+
+void remove_effects(Element rpr) {
+  for (xmlNode* c = rpr.node()->children; c;) {
+    xmlNode* next = c->next;
+    if (c->type == XML_ELEMENT_NODE)
+      for (const char* local : kEffects)
+        if (Element(c).local_name() == local) {
+          wml::remove(c);
+          break;
+        }
+    c = next;
+  }
+}
+
+class Fixer {
+ public:
+  Fixer(docx::Document& doc, const CheckConfig& config)
+      : doc_(doc), config_(config), options_(parse_check_options(config)) {}
+
+  FixRecord run() {
+    const auto roles = body_paragraph_roles(doc_);
+    const auto& paragraphs = doc_.paragraphs();
+    const auto& texts = doc_.paragraph_texts();
+    // Whitespace at the start is judged on the text as it was read: taken before anything changes.
+    std::vector<bool> leading(paragraphs.size());
+    for (std::size_t i = 0; i < paragraphs.size(); ++i)
+      leading[i] = !texts[i].empty() && (texts[i][0] == U' ' || texts[i][0] == U'\u3000' || texts[i][0] == U'\t');
+
+    // Each paragraph with text and the role it plays: the body's, then the table cells'.
+    std::vector<std::pair<Element, Role>> all;
+    std::vector<int> index;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+      all.emplace_back(paragraphs[i], roles[i]);
+      index.push_back(static_cast<int>(i));
+    }
+    std::set<xmlNode*> seen_cells;
+    for (const docx::Table& table : doc_.tables())
+      for (const docx::TableRow& row : table.rows)
+        for (Element cell : row.cells)
+          if (seen_cells.insert(cell.node()).second)
+            for (Element p : docx::paragraphs_of(cell)) {
+              all.emplace_back(p, Role::table);
+              index.push_back(-1);
+            }
+
+    fix_styles(all);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const auto [p, role] = all[k];
+      const int pi = index[k];
+      changed_here_ = false;
+      const Text text = pi >= 0 ? texts[static_cast<std::size_t>(pi)] : docx::paragraph_text(p);
+      if (is_blank(text)) continue;
+      fix_runs(p, role);
+      fix_line_spacing(p);
+      if (pi >= 0) {
+        fix_paragraph_spacing(p);
+        fix_alignment(p, role);
+        fix_indent(p, role);
+        if (leading[static_cast<std::size_t>(pi)] && on(14)) strip_leading_space(p);
+      } else {
+        fix_alignment(p, role);
+      }
+      if (changed_here_ && pi >= 0) record_.paragraphs.push_back(pi);
+    }
+    fix_sections();
+    if (doc_.styles_root() && styles_changed_) doc_.mark_changed(doc_.styles_root());
+    if (main_changed_) doc_.mark_changed(Element(xmlDocGetRootElement(doc_.main_xml())));
+    return record_;
+  }
+
+ private:
+  bool on(int check) const { return config_.enabled_checks.count(check) > 0; }
+  bool color_on() const { return on(4) && options_.text_color == TextColor::black_only; }
+
+  void count(const char* kind, int check) {
+    ++record_.by_kind[kind];
+    ++record_.by_check[check];
+    changed_here_ = true;
+    main_changed_ = true;
+  }
+
+  std::string style_key(Element p) const { return p.child("pPr").child("pStyle").val().value_or(""); }
+
+  // A style used by paragraphs of one role only is made right for that role in its own run
+  // properties, once; a style shared by roles is left, and its paragraphs' runs carry the fix.
+  void fix_styles(const std::vector<std::pair<Element, Role>>& all) {
+    std::map<std::string, std::set<Role>> users;
+    for (const auto& [p, role] : all) users[style_key(p)].insert(role);
+    for (const auto& [key, roles] : users) {
+      if (roles.size() != 1) continue;
+      const Role role = *roles.begin();
+      const Element style = key.empty() ? doc_.default_paragraph_style() : doc_.style(key);
+      if (!style) continue;
+      if (key.empty() && doc_.style(style.attr("styleId").value_or("")) != style) continue;
+      const Element rpr = style.child("rPr");
+      if (!rpr) continue;
+      const RoleRules& rules = options_.roles.of(role);
+      bool changed = false;
+      auto note = [&](const char* kind, int check) {
+        ++record_.by_kind[kind];
+        ++record_.by_check[check];
+        changed = true;
+      };
+      const Element fonts = rpr.child("rFonts");
+      const std::string chinese = to_utf8(rules.chinese_font), english = to_utf8(rules.english_font);
+      if (on(6) && fonts) {
+        const auto font = fonts.attr("eastAsia");
+        if (font && !font->empty() && first_font(*font) != chinese) {
+          wml::set_w_attr(fonts, "eastAsia", chinese);
+          note("中文字体", 6);
+        }
+      }
+      if (on(7) && fonts) {
+        const auto font = fonts.attr("ascii");
+        if (font && !font->empty() && first_font(*font) != english) {
+          wml::set_w_attr(fonts, "ascii", english);
+          wml::set_w_attr(fonts, "hAnsi", english);
+          note("英文字体", 7);
+        }
+      }
+      if (on(8) && !rules.sizes.empty() && (!is_heading_style(style) || is_heading_role(role))) {
+        const auto sz = rpr.child("sz").val();
+        char* end = nullptr;
+        const double points = sz ? std::strtod(sz->c_str(), &end) / 2.0 : 0;
+        if (sz && end && *end == 0 && !rules.size_allowed(points)) {
+          wml::set_run_property(rpr, "sz", half_points(rules.sizes.front()));
+          if (rpr.child("szCs")) wml::set_run_property(rpr, "szCs", half_points(rules.sizes.front()));
+          note("字号", 8);
+        }
+      }
+      if (color_on()) {
+        const ParagraphStyle read = read_style(style);
+        if (read.color && *read.color != "000000") {
+          remove_children(rpr, "color");
+          note("颜色", 4);
+        }
+      }
+      if (on(13)) {
+        const ParagraphStyle read = read_style(style);
+        if ((rules.bold == FormatRule::forbidden && read.bold.value_or(false)) ||
+            (rules.italic == FormatRule::forbidden && read.italic.value_or(false)) ||
+            (rules.underline == FormatRule::forbidden && read.underline) || read.strike.value_or(false)) {
+          if (rules.bold == FormatRule::forbidden) remove_children(rpr, "b");
+          if (rules.italic == FormatRule::forbidden) remove_children(rpr, "i");
+          if (rules.underline == FormatRule::forbidden) remove_children(rpr, "u");
+          remove_children(rpr, "strike");
+          note("附加格式", 13);
+        }
+      }
+      if (changed) {
+        ++record_.styles;
+        styles_changed_ = true;
+      }
+    }
+  }
+
+  // The run properties of a style, read as the checks read them.
+  ParagraphStyle read_style(Element style) {
+    ParagraphStyle read;
+    read.style = style;
+    const Element rpr = style.child("rPr");
+    auto on_off = [&](const char* local) -> std::optional<bool> {
+      const Element e = rpr.child(local);
+      if (!e) return std::nullopt;
+      const std::string v = e.val().value_or("true");
+      if (v == "0" || v == "false" || v == "off") return false;
+      return true;
+    };
+    read.bold = on_off("b");
+    read.italic = on_off("i");
+    read.strike = on_off("strike");
+    const auto u = rpr.child("u").val();
+    if (u && *u != "none") read.underline = std::string_view("single");
+    const Element color = rpr.child("color");
+    if (color.has_attr("themeColor")) read.color = "theme";
+    else if (const auto v = color.val(); v && *v != "auto" && v->size() == 6) {
+      std::string upper = *v;
+      std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+      read.color = upper;
+    }
+    return read;
+  }
+
+  // A run's own value is wrong: removed when its style then gives the right one, else set.
+  void fix_runs(Element p, Role role) {
+    const RoleRules& rules = options_.roles.of(role);
+    const ParagraphStyle style = read_paragraph_style(doc_, p);
+    const bool size_exempt = rules.sizes.empty() || (is_heading_style(style.style) && !is_heading_role(role));
+    const std::string chinese = to_utf8(rules.chinese_font), english = to_utf8(rules.english_font);
+    Text text;
+    for (Element run : docx::runs_of(p)) {
+      text.clear();
+      docx::append_run_text(text, run);
+      if (is_blank(text)) continue;
+      Element rpr = run.child("rPr");
+      auto props = [&] {
+        if (!rpr) rpr = wml::run_properties(run);
+        return rpr;
+      };
+      if (color_on()) {
+        const auto color = get_effective_color(run, style);
+        if (color && *color != "000000") {
+          remove_children(rpr, "color");
+          const auto after = get_effective_color(run, style);
+          if (after && *after != "000000") wml::set_run_property(props(), "color", "000000");
+          count("颜色", 4);
+        }
+      }
+      if (on(6) && has_chinese(text)) {
+        const auto font = get_effective_chinese_font(run, style);
+        if (font && *font != chinese) {
+          const bool style_right = style.east_asia_font && first_font(*style.east_asia_font) == chinese;
+          const Element fonts = rpr.child("rFonts");
+          if (style_right && fonts.has_attr("eastAsia")) remove_w_attr(fonts, "eastAsia");
+          else wml::set_w_attr(fonts_of(props()), "eastAsia", chinese);
+          count("中文字体", 6);
+        }
+      }
+      if (on(7) && has_english_or_digit(text)) {
+        const auto font = get_effective_ascii_font(run, style);
+        if (font && *font != english) {
+          const bool style_right = style.ascii_font && first_font(*style.ascii_font) == english;
+          const Element fonts = rpr.child("rFonts");
+          if (style_right && (fonts.has_attr("ascii") || fonts.has_attr("hAnsi"))) {
+            remove_w_attr(fonts, "ascii");
+            remove_w_attr(fonts, "hAnsi");
+          } else {
+            const Element own = fonts_of(props());
+            wml::set_w_attr(own, "ascii", english);
+            wml::set_w_attr(own, "hAnsi", english);
+          }
+          count("英文字体", 7);
+        }
+      }
+      if (on(8) && !size_exempt) {
+        const auto size = get_effective_font_size(run, style);
+        if (size && !rules.size_allowed(*size)) {
+          const bool style_right = style.size && rules.size_allowed(*style.size);
+          if (style_right) {
+            remove_children(rpr, "sz");
+            remove_children(rpr, "szCs");
+          } else {
+            wml::set_run_property(props(), "sz", half_points(rules.sizes.front()));
+            if (rpr.child("szCs")) wml::set_run_property(rpr, "szCs", half_points(rules.sizes.front()));
+          }
+          count("字号", 8);
+        }
+      }
+      if (on(13)) fix_extra(run, rpr, props, style, rules);
+    }
+  }
+
+  template <class Props>
+  void fix_extra(Element run, Element& rpr, Props&& props, const ParagraphStyle& style, const RoleRules& rules) {
+    bool fixed = false;
+    auto rule_on_off = [&](FormatRule rule, const char* local, bool present) {
+      if (rule == FormatRule::forbidden && present) {
+        remove_children(rpr, local);
+        // The run's explicit off beats its style's on.
+        if (std::string_view(local) == "b" ? get_effective_bold(run, style) : get_effective_italic(run, style))
+          wml::set_run_property(props(), local, "0");
+        fixed = true;
+      } else if (rule == FormatRule::required && !present) {
+        remove_children(rpr, local);
+        wml::set_run_property(props(), local, "1");
+        fixed = true;
+      }
+    };
+    rule_on_off(rules.bold, "b", get_effective_bold(run, style));
+    rule_on_off(rules.italic, "i", get_effective_italic(run, style));
+    const bool underlined = get_effective_underline(run, style).has_value();
+    if (rules.underline == FormatRule::forbidden && underlined && rpr.child("u")) {
+      remove_children(rpr, "u");
+      fixed = true;
+    } else if (rules.underline == FormatRule::required && !underlined) {
+      wml::set_run_property(props(), "u", "single");
+      fixed = true;
+    }
+    if (rpr && get_effective_strike(run, style) && rpr.child("strike")) {
+      remove_children(rpr, "strike");
+      fixed = true;
+    }
+    if (has_character_border(run)) remove_children(rpr, "bdr"), fixed = true;
+    if (has_character_shading(run)) remove_children(rpr, "shd"), fixed = true;
+    if (has_highlight(run)) remove_children(rpr, "highlight"), fixed = true;
+    if (has_text_effect(run)) remove_effects(rpr), fixed = true;
+    if (fixed) count("附加格式", 13);
+  }
+
+  void fix_line_spacing(Element p) {
+    if (!on(12)) return;
+    const Element spacing = p.child("pPr").child("spacing");
+    const auto line = twips_attr(spacing, "line");
+    if (!line) return;
+    const std::string rule = spacing.attr("lineRule").value_or("auto");
+    if (rule != "exact" && rule != "atLeast" && rule != "auto") return;
+    const LineSpacingTarget& target = options_.line_spacing;
+    const bool multiple = rule == "auto";
+    const double value = multiple ? static_cast<double>(*line) / 240.0 : static_cast<double>(*line) / 20.0;
+    if (target.fixed != multiple &&
+        std::fabs(value - target.value) <= (target.fixed ? 0.5 : 0.02))
+      return;
+    wml::set_w_attr(spacing, "line", std::to_string(std::lround(target.value * (target.fixed ? 20.0 : 240.0))));
+    wml::set_w_attr(spacing, "lineRule", target.fixed ? "exact" : "auto");
+    count("行距", 12);
+  }
+
+  void fix_paragraph_spacing(Element p) {
+    if (!on(15) || options_.layout.paragraph_spacing_allowed) return;
+    const Element spacing = p.child("pPr").child("spacing");
+    bool fixed = false;
+    for (const char* side : {"before", "after"}) {
+      const auto v = twips_attr(spacing, side);
+      if (!v || *v <= 0) continue;
+      wml::set_w_attr(spacing, side, "0");
+      // The line-based and automatic forms take precedence in Word: they go with it.
+      remove_w_attr(spacing, side == std::string_view("before") ? "beforeLines" : "afterLines");
+      remove_w_attr(spacing, side == std::string_view("before") ? "beforeAutospacing" : "afterAutospacing");
+      fixed = true;
+    }
+    if (fixed) count("段落间距", 15);
+  }
+
+  // The alignment the check reads: the paragraph's own, else along its style chain when roles
+  // are in use.
+  std::string alignment(Element p) const {
+    const Element ppr = p.child("pPr");
+    if (auto jc = ppr.child("jc").val()) return *jc;
+    if (!options_.roles.in_use) return "left";
+    std::string next = ppr.child("pStyle").val().value_or(doc_.default_paragraph_style().attr("styleId").value_or(""));
+    for (int depth = 0; depth < 16 && !next.empty(); ++depth) {
+      const Element style = doc_.style(next);
+      if (!style) break;
+      if (auto jc = style.child("pPr").child("jc").val()) return *jc;
+      next = style.child("basedOn").val().value_or("");
+    }
+    return "left";
+  }
+
+  void fix_alignment(Element p, Role role) {
+    if (!on(14)) return;
+    const RoleRules& rules = options_.roles.of(role);
+    const std::string jc = alignment(p);
+    const bool accepted = options_.roles.in_use ? (alignment_bit(jc) & rules.alignments) != 0 : jc == "left" || jc == "start";
+    if (accepted) return;
+    const unsigned target = options_.roles.in_use ? first_bit(rules.alignments) : kAlignLeft;
+    wml::set_w_attr(paragraph_child(paragraph_properties(p), "jc"), "val", jc_of(target));
+    count("对齐方式", 14);
+  }
+
+  void fix_indent(Element p, Role role) {
+    if (!on(14)) return;
+    const RoleRules& rules = options_.roles.of(role);
+    if (!rules.first_line_indent) return;
+    const auto indent = get_first_line_chars(doc_, p);
+    if (!indent || *indent == *rules.first_line_indent) return;
+    const Element ind = paragraph_child(paragraph_properties(p), "ind");
+    for (const char* a : {"firstLine", "hanging", "hangingChars"}) remove_w_attr(ind, a);
+    wml::set_w_attr(ind, "firstLineChars", std::to_string(*rules.first_line_indent));
+    count("首行缩进", 14);
+  }
+
+  // Spaces, ideographic spaces and tabs before the paragraph's first other character.
+  void strip_leading_space(Element p) {
+    bool fixed = false;
+    for (Element run : docx::runs_of(p)) {
+      for (xmlNode* c = run.node()->children; c;) {
+        xmlNode* next = c->next;
+        const Element e(c);
+        if (!e || e.is("rPr")) {
+          c = next;
+          continue;
+        }
+        if (e.is("tab")) {
+          wml::remove(c);
+          fixed = true;
+          c = next;
+          continue;
+        }
+        if (!e.is("t")) goto done;
+        Text t = wml::t_text(e);
+        std::size_t k = 0;
+        while (k < t.size() && (t[k] == U' ' || t[k] == U'\u3000' || t[k] == U'\t')) ++k;
+        if (k > 0) {
+          wml::set_t_text(e, TextView(t).substr(k));
+          fixed = true;
+        }
+        if (k < t.size()) goto done;
+        c = next;
+      }
+    }
+  done:
+    if (fixed) count("段首空白", 14);
+  }
+
+  void fix_sections() {
+    const auto& sections = doc_.sections();
+    for (Element section : sections) {
+      if (on(11)) {
+        const Element margins = section.child("pgMar");
+        const std::pair<const char*, double> sides[] = {{"top", config_.margin_top},
+                                                        {"bottom", config_.margin_bottom},
+                                                        {"left", config_.margin_left},
+                                                        {"right", config_.margin_right}};
+        bool fixed = false;
+        for (const auto& [side, cm] : sides) {
+          const auto actual = twips_attr(margins, side);
+          if (!actual) continue;
+          const long long wanted = std::llround(cm * 1440.0 / 2.54);
+          if (std::llabs(twips_to_emu(*actual) - cm_to_emu(cm)) <= 3600) continue;
+          wml::set_w_attr(margins, side, std::to_string(wanted));
+          fixed = true;
+        }
+        if (fixed) {
+          ++record_.by_kind["页边距"];
+          ++record_.by_check[11];
+          main_changed_ = true;
+        }
+      }
+      if (on(2) && options_.paper_size == PaperSize::a4) {
+        const Element size = section.child("pgSz");
+        const auto w = twips_attr(size, "w"), h = twips_attr(size, "h");
+        // A landscape section keeps its orientation: that is the user's to decide.
+        if (!w || !h || *w > *h || size.attr("orient").value_or("") == "landscape") continue;
+        if (std::llabs(twips_to_emu(*w) - 7560000) <= 72000 && std::llabs(twips_to_emu(*h) - 10692000) <= 72000) continue;
+        wml::set_w_attr(size, "w", "11906");
+        wml::set_w_attr(size, "h", "16838");
+        ++record_.by_kind["纸张尺寸"];
+        ++record_.by_check[2];
+        main_changed_ = true;
+      }
+    }
+  }
+
+  docx::Document& doc_;
+  const CheckConfig& config_;
+  CheckOptions options_;
+  FixRecord record_;
+  bool changed_here_ = false;
+  bool main_changed_ = false;
+  bool styles_changed_ = false;
+};
+
+fs::path temporary_name(const fs::path& folder) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  return folder / fs::u8path(".修正版." + std::to_string(random()) + "-" + std::to_string(counter++) + ".tmp");
+}
+
+}  // namespace
+
+int FixRecord::total() const {
+  int sum = 0;
+  for (const auto& [kind, n] : by_kind) sum += n;
+  return sum;
+}
+
+FixRecord fix_document(docx::Document& doc, const CheckConfig& config, bool punctuation) {
+  (void)punctuation;
+  return Fixer(doc, config).run();
+}
+
+fs::path fixed_copy_name(const fs::path& source, const std::string& stamp) {
+  return fs::u8path(source.stem().u8string() + "_修正版" + (stamp.empty() ? "" : "_" + stamp) +
+                    source.extension().u8string());
+}
+
+FixedCopy generate_fixed_copy(const fs::path& docx_path, const fs::path& output_dir, const CheckConfig& config,
+                              const FixOptions& options) {
+  docx::Document doc(docx_path);
+  FixedCopy out;
+  try {
+    out.record = fix_document(doc, config, options.punctuation);
+  } catch (const Error& e) {
+    throw Error("无法生成修正版：" + std::string(e.what()));
+  }
+  TempPath temp(temporary_name(output_dir));
+  doc.save(temp.path());
+  const std::string name = fixed_copy_name(options.named_after.empty() ? docx_path : options.named_after, options.stamp).u8string();
+  out.path = move_to_new_name(
+      temp.path(), output_dir, [&](int n) { return numbered_file_name(name, n); }, "无法写入修正版：");
+  temp.release();
+  return out;
+}
+
+}  // namespace trv
