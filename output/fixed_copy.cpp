@@ -17,6 +17,8 @@
 #include "engine/run_format.h"
 #include "engine/text_helpers.h"
 #include "output/atomic_file.h"
+#include "output/fix_sections.h"
+#include "output/fix_text.h"
 #include "output/wml_edit.h"
 
 namespace trv {
@@ -129,8 +131,10 @@ void remove_effects(Element rpr) {
 
 class Fixer {
  public:
-  Fixer(docx::Document& doc, const CheckConfig& config)
-      : doc_(doc), config_(config), options_(parse_check_options(config)) {}
+  Fixer(docx::Document& doc, const CheckConfig& config, bool punctuation)
+      : doc_(doc), config_(config), options_(parse_check_options(config)) {
+    punctuation_ = punctuation && on(9) && options_.punctuation == Punctuation::chinese_only;
+  }
 
   FixRecord run() {
     const auto roles = body_paragraph_roles(doc_);
@@ -165,6 +169,8 @@ class Fixer {
       changed_here_ = false;
       const Text text = pi >= 0 ? texts[static_cast<std::size_t>(pi)] : docx::paragraph_text(p);
       if (is_blank(text)) continue;
+      if (punctuation_) fix_punctuation(p, text);
+      if (pi >= 0 && on(18)) fix_title_space(p, text);
       fix_runs(p, role);
       fix_line_spacing(p);
       if (pi >= 0) {
@@ -177,7 +183,7 @@ class Fixer {
       }
       if (changed_here_ && pi >= 0) record_.paragraphs.push_back(pi);
     }
-    fix_sections();
+    if (fix_page_setup(doc_, config_, options_, record_)) main_changed_ = true;
     if (doc_.styles_root() && styles_changed_) doc_.mark_changed(doc_.styles_root());
     if (main_changed_) doc_.mark_changed(Element(xmlDocGetRootElement(doc_.main_xml())));
     return record_;
@@ -475,6 +481,26 @@ class Fixer {
     count("首行缩进", 14);
   }
 
+  void fix_punctuation(Element p, const Text& text) {
+    const int replaced = replace_paragraph_chars(p, chinese_punctuation(text));
+    for (int k = 0; k < replaced; ++k) count("标点", 9);
+  }
+
+  // The white space after a heading's number, where the check judges the paragraph a heading:
+  // short, in a heading style, or with a bold run (read before the bold is fixed).
+  void fix_title_space(Element p, const Text& text) {
+    const auto span = title_space_span(text);
+    if (!span) return;
+    const std::size_t stripped = text.size() - leading_white_space_length(text);
+    bool candidate = stripped <= 40;
+    if (!candidate) {
+      const ParagraphStyle style = read_paragraph_style(doc_, p);
+      candidate = style.style && is_heading_style(style.style);
+      for (Element run : docx::runs_of(p)) candidate = candidate || get_effective_bold(run, style);
+    }
+    if (candidate && erase_paragraph_text(p, span->first, span->second)) count("标题编号空格", 18);
+  }
+
   // Spaces, ideographic spaces and tabs before the paragraph's first other character.
   void strip_leading_space(Element p) {
     bool fixed = false;
@@ -508,49 +534,11 @@ class Fixer {
     if (fixed) count("段首空白", 14);
   }
 
-  void fix_sections() {
-    const auto& sections = doc_.sections();
-    for (Element section : sections) {
-      if (on(11)) {
-        const Element margins = section.child("pgMar");
-        const std::pair<const char*, double> sides[] = {{"top", config_.margin_top},
-                                                        {"bottom", config_.margin_bottom},
-                                                        {"left", config_.margin_left},
-                                                        {"right", config_.margin_right}};
-        bool fixed = false;
-        for (const auto& [side, cm] : sides) {
-          const auto actual = twips_attr(margins, side);
-          if (!actual) continue;
-          const long long wanted = std::llround(cm * 1440.0 / 2.54);
-          if (std::llabs(twips_to_emu(*actual) - cm_to_emu(cm)) <= 3600) continue;
-          wml::set_w_attr(margins, side, std::to_string(wanted));
-          fixed = true;
-        }
-        if (fixed) {
-          ++record_.by_kind["页边距"];
-          ++record_.by_check[11];
-          main_changed_ = true;
-        }
-      }
-      if (on(2) && options_.paper_size == PaperSize::a4) {
-        const Element size = section.child("pgSz");
-        const auto w = twips_attr(size, "w"), h = twips_attr(size, "h");
-        // A landscape section keeps its orientation: that is the user's to decide.
-        if (!w || !h || *w > *h || size.attr("orient").value_or("") == "landscape") continue;
-        if (std::llabs(twips_to_emu(*w) - 7560000) <= 72000 && std::llabs(twips_to_emu(*h) - 10692000) <= 72000) continue;
-        wml::set_w_attr(size, "w", "11906");
-        wml::set_w_attr(size, "h", "16838");
-        ++record_.by_kind["纸张尺寸"];
-        ++record_.by_check[2];
-        main_changed_ = true;
-      }
-    }
-  }
-
   docx::Document& doc_;
   const CheckConfig& config_;
   CheckOptions options_;
   FixRecord record_;
+  bool punctuation_ = false;
   bool changed_here_ = false;
   bool main_changed_ = false;
   bool styles_changed_ = false;
@@ -571,8 +559,7 @@ int FixRecord::total() const {
 }
 
 FixRecord fix_document(docx::Document& doc, const CheckConfig& config, bool punctuation) {
-  (void)punctuation;
-  return Fixer(doc, config).run();
+  return Fixer(doc, config, punctuation).run();
 }
 
 fs::path fixed_copy_name(const fs::path& source, const std::string& stamp) {

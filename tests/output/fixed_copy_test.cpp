@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "docx/error.h"
 #include "engine/checker.h"
@@ -23,8 +25,6 @@ std::string good_p(const std::string& runs, const std::string& ppr = "") { retur
 std::string section(const std::string& inner) { return "<w:sectPr>" + inner + "</w:sectPr>"; }
 const std::string kA4 = R"(<w:pgSz w:w="11906" w:h="16838"/>)";
 const std::string kMargins = R"(<w:pgMar w:top="1417" w:bottom="1134" w:left="1134" w:right="1134"/>)";
-
-int count_of(const CheckResult& result, int check) { return result.count_of(check); }
 
 CheckResult check(const fs::path& path) { return FormatChecker(CheckConfig{}).check(path); }
 
@@ -51,7 +51,22 @@ struct FixCase {
   int check;
   std::string body;
   const char* kind;
+  std::map<std::string, std::string> parts = {};
+  std::function<void(CheckConfig&)> settings = {};
+  bool punctuation = false;
 };
+
+const std::string kHeaderRels =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+    R"(<Relationship Id="rIdF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
+    R"(</Relationships>)";
+std::string header_part(const char* root, const std::string& inner) {
+  return std::string("<w:") + root + kNamespaces + ">" + inner + "</w:" + root + ">";
+}
+const std::string kPageField = R"(<w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple>)";
+const std::string kReferences =
+    R"(<w:headerReference w:type="default" r:id="rIdH"/><w:footerReference w:type="default" r:id="rIdF"/>)";
 
 TEST(FixedCopy, EachKindOfFixLeavesNoFindingOfItsKindAndTheTextAsItWas) {
   const std::string good = section(kA4 + kMargins);
@@ -80,21 +95,47 @@ TEST(FixedCopy, EachKindOfFixLeavesNoFindingOfItsKindAndTheTextAsItWas) {
       {"margins", 11, good_p(good_run("正文")) + section(kA4 + R"(<w:pgMar w:top="1000" w:bottom="1134" w:left="1800" w:right="1134"/>)"),
        "页边距"},
       {"paper size", 2, good_p(good_run("正文")) + section(R"(<w:pgSz w:w="12240" w:h="15840"/>)" + kMargins), "纸张尺寸"},
+      {"heading number space", 18, good_p(good_run("1.1\xe3\x80\x80 总则")) + good, "标题编号空格"},
+      {"punctuation on request", 9, good_p(good_run("甲方,乙方(丙方):\"同意\";好!")) + good, "标点", {}, {}, true},
+      {"header and footer forbidden", 16,
+       good_p(good_run("正文")) + section(kReferences + kA4 + kMargins + "<w:titlePg/>"), "页眉页脚",
+       {{"word/_rels/document.xml.rels", kHeaderRels},
+        {"word/header1.xml", header_part("hdr", p(r("某某公司投标文件")))},
+        {"word/footer1.xml", header_part("ftr", p(kPageField))}}},
+      {"footer reduced to its page number", 16, good_p(good_run("正文")) + section(kReferences + kA4 + kMargins), "页眉页脚",
+       {{"word/_rels/document.xml.rels", kHeaderRels},
+        {"word/header1.xml", header_part("hdr", p(r("某某公司")))},
+        {"word/footer1.xml", header_part("ftr", p(r("某某公司 第") + kPageField + r("页")))}},
+       [](CheckConfig& c) {
+         c.header_footer = "仅页码";
+         c.page_number = "必须";
+         c.page_number_position = "底端居中";
+       }},
       {"table cell", 4,
        tbl(tr(tc(good_p(good_run("表格内", R"(<w:color w:val="0000FF"/>)"))))) + good_p(good_run("正文")) + good, "颜色"},
   };
   for (const FixCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const fs::path source = write_docx(dir / "a.docx", c.body);
-    ASSERT_GT(count_of(check(source), c.check), 0);
+    const fs::path source = write_docx(dir / "a.docx", c.body, c.parts);
+    CheckConfig config;
+    if (c.settings) c.settings(config);
+    const auto check = [&](const fs::path& path) { return FormatChecker(config).check(path); };
+    ASSERT_GT(check(source).count_of(c.check), 0);
     fs::create_directories(dir / "out");
-    const FixedCopy fixed = generate_fixed_copy(source, dir / "out", CheckConfig{});
-    EXPECT_EQ(count_of(check(fixed.path), c.check), 0) << read_zip_entry(fixed.path, "word/document.xml");
+    FixOptions options;
+    options.punctuation = c.punctuation;
+    const FixedCopy fixed = generate_fixed_copy(source, dir / "out", config, options);
+    const CheckResult after = check(fixed.path);
+    EXPECT_TRUE(after.violations.empty()) << to_utf8(after.violations[0].description) << "\n"
+                                          << read_zip_entry(fixed.path, "word/document.xml");
     EXPECT_GT(fixed.record.by_kind.count(c.kind), 0u);
     EXPECT_GT(fixed.record.by_check.count(c.check), 0u);
-    EXPECT_TRUE(check(fixed.path).violations.empty()) << to_utf8(check(fixed.path).violations[0].description);
-    EXPECT_EQ(texts_of(fixed.path, false), texts_of(source, true));
+    // Only the white space and the punctuation that the fixes name may differ.
+    auto expected = texts_of(source, true);
+    if (c.check == 18) expected[0] = T("1.1总则");
+    if (c.punctuation) expected[0] = T("甲方，乙方（丙方）：“同意”；好！");
+    EXPECT_EQ(texts_of(fixed.path, false), expected);
   }
 }
 
