@@ -570,6 +570,11 @@ fs::path fixed_copy_name(const fs::path& source, const std::string& stamp) {
 FixedCopy generate_fixed_copy(const fs::path& docx_path, const fs::path& output_dir, const CheckConfig& config,
                               const FixOptions& options) {
   docx::Document doc(docx_path);
+  return generate_fixed_copy(doc, output_dir, config, options);
+}
+
+FixedCopy generate_fixed_copy(docx::Document& doc, const fs::path& output_dir, const CheckConfig& config,
+                              const FixOptions& options) {
   FixedCopy out;
   try {
     out.record = fix_document(doc, config, options.punctuation);
@@ -578,7 +583,8 @@ FixedCopy generate_fixed_copy(const fs::path& docx_path, const fs::path& output_
   }
   TempPath temp(temporary_name(output_dir));
   doc.save(temp.path());
-  const std::string name = fixed_copy_name(options.named_after.empty() ? docx_path : options.named_after, options.stamp).u8string();
+  const std::string name =
+      fixed_copy_name(options.named_after.empty() ? doc.path() : options.named_after, options.stamp).u8string();
   out.path = move_to_new_name(
       temp.path(), output_dir, [&](int n) { return numbered_file_name(name, n); }, "无法写入修正版：");
   temp.release();

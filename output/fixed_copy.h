@@ -60,4 +60,9 @@ std::filesystem::path fixed_copy_name(const std::filesystem::path& source, const
 FixedCopy generate_fixed_copy(const std::filesystem::path& docx_path, const std::filesystem::path& output_dir,
                               const CheckConfig& config, const FixOptions& options = {});
 
+// The same for a document already open (the checked view, unchanged since it was read): its
+// tree is fixed and saved, and is fit for nothing else afterwards.
+FixedCopy generate_fixed_copy(docx::Document& doc, const std::filesystem::path& output_dir, const CheckConfig& config,
+                              const FixOptions& options = {});
+
 }  // namespace trv
