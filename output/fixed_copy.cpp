@@ -137,7 +137,9 @@ class Fixer {
   }
 
   FixRecord run() {
-    const auto roles = body_paragraph_roles(doc_);
+    // Paragraphs are told apart by role only where the settings name roles, as the checks do.
+    const auto roles = options_.roles.in_use ? body_paragraph_roles(doc_)
+                                             : std::vector<Role>(doc_.paragraphs().size(), Role::body);
     const auto& paragraphs = doc_.paragraphs();
     const auto& texts = doc_.paragraph_texts();
     // Whitespace at the start is judged on the text as it was read: taken before anything changes.
@@ -179,6 +181,7 @@ class Fixer {
         fix_indent(p, role);
         if (leading[static_cast<std::size_t>(pi)] && on(14)) strip_leading_space(p);
       } else {
+        fix_paragraph_spacing(p);
         fix_alignment(p, role);
       }
       if (changed_here_ && pi >= 0) record_.paragraphs.push_back(pi);
@@ -405,6 +408,8 @@ class Fixer {
     if (has_character_shading(run)) remove_children(rpr, "shd"), fixed = true;
     if (has_highlight(run)) remove_children(rpr, "highlight"), fixed = true;
     if (has_text_effect(run)) remove_effects(rpr), fixed = true;
+    // Emphasis marks are formatting alone; an enclosed character made by a field is text and stays.
+    if (const auto em = rpr.child("em").val(); em && *em != "none" && *em != "normal") remove_children(rpr, "em"), fixed = true;
     if (fixed) count("附加格式", 13);
   }
 

@@ -80,7 +80,7 @@ TEST(FixedCopy, EachKindOfFixLeavesNoFindingOfItsKindAndTheTextAsItWas) {
       {"size", 8, good_p(r("小四的字", kFonts + R"(<w:sz w:val="24"/><w:szCs w:val="24"/>)")) + good, "字号"},
       {"extra formats", 13,
        good_p(good_run("格式", R"(<w:b/><w:i/><w:strike/><w:u w:val="single"/><w:bdr w:val="single"/>)"
-                               R"(<w:shd w:val="clear" w:fill="FF0000"/><w:highlight w:val="yellow"/>)")) +
+                               R"(<w:shd w:val="clear" w:fill="FF0000"/><w:highlight w:val="yellow"/><w:em w:val="dot"/>)")) +
            good,
        "附加格式"},
       {"effects", 13, good_p(good_run("效果", R"(<w:effect w:val="blinkBackground"/>)")) + good, "附加格式"},
