@@ -305,11 +305,29 @@ class Fixer {
     return read;
   }
 
+  // Each paragraph style read once, after the styles were fixed, by the w:pStyle that names it.
+  struct StyleLevel {
+    ParagraphStyle read;
+    bool heading = false;
+  };
+  const StyleLevel& style_of(Element p) {
+    const Element id = p.child("pPr").child("pStyle");
+    std::string key = id ? id.val().value_or("") : std::string();
+    auto it = styles_read_.find(key);
+    if (it == styles_read_.end()) {
+      StyleLevel level{read_paragraph_style(doc_, p), false};
+      level.heading = level.read.style && is_heading_style(level.read.style);
+      it = styles_read_.emplace(std::move(key), std::move(level)).first;
+    }
+    return it->second;
+  }
+
   // A run's own value is wrong: removed when its style then gives the right one, else set.
   void fix_runs(Element p, Role role) {
     const RoleRules& rules = options_.roles.of(role);
-    const ParagraphStyle style = read_paragraph_style(doc_, p);
-    const bool size_exempt = rules.sizes.empty() || (is_heading_style(style.style) && !is_heading_role(role));
+    const StyleLevel& level = style_of(p);
+    const ParagraphStyle& style = level.read;
+    const bool size_exempt = rules.sizes.empty() || (level.heading && !is_heading_role(role));
     const std::string chinese = to_utf8(rules.chinese_font), english = to_utf8(rules.english_font);
     Text text;
     for (Element run : docx::runs_of(p)) {
@@ -543,6 +561,7 @@ class Fixer {
   const CheckConfig& config_;
   CheckOptions options_;
   FixRecord record_;
+  std::map<std::string, StyleLevel> styles_read_;
   bool punctuation_ = false;
   bool changed_here_ = false;
   bool main_changed_ = false;
