@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <unicode/uchar.h>
+
 #include "engine/text_helpers.h"
 #include "engine/unicode_regex.h"
 #include "output/wml_edit.h"
@@ -134,8 +136,15 @@ std::optional<std::pair<std::size_t, std::size_t>> title_space_span(const Text& 
   if (lead >= text.size()) return std::nullopt;
   const TextView stripped = TextView(text).substr(lead);
   auto space = [](char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\t'; };
+  // No number reaches past the first character that none can hold: only that span is matched,
+  // and most paragraphs, which open with something else, are not matched at all.
+  static constexpr TextView kNumerals = U"一二三四五六七八九十百千零两";
+  auto in_number = [](char32_t c) { return kNumerals.find(c) != TextView::npos || u_isdigit(static_cast<UChar32>(c)) || c == U'、' || c == U'.'; };
+  std::size_t span = 0;
+  while (span < stripped.size() && in_number(stripped[span])) ++span;
+  if (span == 0 || stripped[0] == U'、' || stripped[0] == U'.') return std::nullopt;
   for (const UnicodeRegex& pattern : patterns) {
-    const auto match = pattern.match_start(stripped);
+    const auto match = pattern.match_start(stripped.substr(0, span));
     if (!match) continue;
     const RegexGroup& number = match->group(1);
     std::size_t from = lead + number.position + number.length, to = from;
