@@ -129,11 +129,9 @@ bool fix_headers_footers(docx::Document& doc, const CheckOptions& options, FixRe
         // A part that is already only the page number is what the rules allow.
         if (keep_number && docx::paragraphs_of(part).size() == 1 && !part.descendant("drawing") &&
             !part.descendant("tbl")) {
-          Text text;
-          for (Element p : docx::paragraphs_of(part)) text = docx::paragraph_text(p);
-          bool digits_only = true;
-          for (char32_t c : text) digits_only = digits_only && (std::isdigit(static_cast<int>(c < 128 ? c : 'x')) || c == U' ');
-          if (digits_only) continue;
+          const Text text = docx::paragraph_text(docx::paragraphs_of(part).front());
+          if (std::all_of(text.begin(), text.end(), [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U' '; }))
+            continue;
         }
         const PagePlace place = rules.page_number_place;
         const bool place_on_this_side =

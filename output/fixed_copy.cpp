@@ -28,44 +28,6 @@ using docx::Element;
 
 namespace {
 
-// Children of w:pPr in schema order; anything else keeps its place at the end.
-constexpr const char* kParagraphOrder[] = {
-    "pStyle",        "keepNext",     "keepLines",    "pageBreakBefore", "framePr",         "widowControl",
-    "numPr",         "suppressLineNumbers", "pBdr",  "shd",             "tabs",            "suppressAutoHyphens",
-    "kinsoku",       "wordWrap",     "overflowPunct", "topLinePunct",   "autoSpaceDE",     "autoSpaceDN",
-    "bidi",          "adjustRightInd", "snapToGrid", "spacing",         "ind",             "contextualSpacing",
-    "mirrorIndents", "suppressOverlap", "jc",        "textDirection",   "textAlignment",   "textboxTightWrap",
-    "outlineLvl",    "divId",        "cnfStyle",     "rPr",             "sectPr",          "pPrChange"};
-
-std::size_t paragraph_rank(const xmlNode* n) {
-  const std::size_t count = sizeof kParagraphOrder / sizeof kParagraphOrder[0];
-  const std::string_view local = docx::Element(const_cast<xmlNode*>(n)).local_name();
-  for (std::size_t i = 0; i < count; ++i)
-    if (local == kParagraphOrder[i]) return i;
-  return count;
-}
-
-// The paragraph's w:pPr, made as its first child when missing.
-Element paragraph_properties(Element paragraph) {
-  if (Element ppr = paragraph.child("pPr")) return ppr;
-  return wml::prepend_child(paragraph, wml::make_w(paragraph, "pPr"));
-}
-
-// The w:{local} child of a w:pPr, made where the schema orders it when missing.
-Element paragraph_child(Element ppr, const char* local) {
-  if (Element existing = ppr.child(local)) return existing;
-  wml::NodePtr made = wml::make_w(ppr, local);
-  const std::size_t rank = paragraph_rank(made.get());
-  for (xmlNode* c = ppr.node()->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && paragraph_rank(c) > rank) return wml::insert_before(Element(c), std::move(made));
-  return wml::append_child(ppr, std::move(made));
-}
-
-void remove_w_attr(Element e, const char* local) {
-  if (!e) return;
-  if (xmlAttr* a = xmlHasNsProp(e.node(), BAD_CAST local, BAD_CAST docx::kW)) xmlRemoveProp(a);
-}
-
 void remove_children(Element parent, const char* local) {
   if (!parent) return;
   for (Element c : parent.children(local)) wml::remove(c.node());
@@ -76,7 +38,7 @@ Element fonts_of(Element rpr) {
   if (Element fonts = rpr.child("rFonts")) return fonts;
   wml::set_run_property(rpr, "rFonts", "");
   Element fonts = rpr.child("rFonts");
-  remove_w_attr(fonts, "val");
+  wml::remove_w_attr(fonts, "val");
   return fonts;
 }
 
@@ -215,7 +177,6 @@ class Fixer {
       const Role role = *roles.begin();
       const Element style = key.empty() ? doc_.default_paragraph_style() : doc_.style(key);
       if (!style) continue;
-      if (key.empty() && doc_.style(style.attr("styleId").value_or("")) != style) continue;
       const Element rpr = style.child("rPr");
       if (!rpr) continue;
       const RoleRules& rules = options_.roles.of(role);
@@ -353,7 +314,7 @@ class Fixer {
         if (font && *font != chinese) {
           const bool style_right = style.east_asia_font && first_font(*style.east_asia_font) == chinese;
           const Element fonts = rpr.child("rFonts");
-          if (style_right && fonts.has_attr("eastAsia")) remove_w_attr(fonts, "eastAsia");
+          if (style_right && fonts.has_attr("eastAsia")) wml::remove_w_attr(fonts, "eastAsia");
           else wml::set_w_attr(fonts_of(props()), "eastAsia", chinese);
           count("中文字体", 6);
         }
@@ -364,8 +325,8 @@ class Fixer {
           const bool style_right = style.ascii_font && first_font(*style.ascii_font) == english;
           const Element fonts = rpr.child("rFonts");
           if (style_right && (fonts.has_attr("ascii") || fonts.has_attr("hAnsi"))) {
-            remove_w_attr(fonts, "ascii");
-            remove_w_attr(fonts, "hAnsi");
+            wml::remove_w_attr(fonts, "ascii");
+            wml::remove_w_attr(fonts, "hAnsi");
           } else {
             const Element own = fonts_of(props());
             wml::set_w_attr(own, "ascii", english);
@@ -458,8 +419,8 @@ class Fixer {
       if (!v || *v <= 0) continue;
       wml::set_w_attr(spacing, side, "0");
       // The line-based and automatic forms take precedence in Word: they go with it.
-      remove_w_attr(spacing, side == std::string_view("before") ? "beforeLines" : "afterLines");
-      remove_w_attr(spacing, side == std::string_view("before") ? "beforeAutospacing" : "afterAutospacing");
+      wml::remove_w_attr(spacing, side == std::string_view("before") ? "beforeLines" : "afterLines");
+      wml::remove_w_attr(spacing, side == std::string_view("before") ? "beforeAutospacing" : "afterAutospacing");
       fixed = true;
     }
     if (fixed) count("段落间距", 15);
@@ -488,7 +449,7 @@ class Fixer {
     const bool accepted = options_.roles.in_use ? (alignment_bit(jc) & rules.alignments) != 0 : jc == "left" || jc == "start";
     if (accepted) return;
     const unsigned target = options_.roles.in_use ? first_bit(rules.alignments) : kAlignLeft;
-    wml::set_w_attr(paragraph_child(paragraph_properties(p), "jc"), "val", jc_of(target));
+    wml::set_w_attr(wml::paragraph_child(wml::paragraph_properties(p), "jc"), "val", jc_of(target));
     count("对齐方式", 14);
   }
 
@@ -498,8 +459,8 @@ class Fixer {
     if (!rules.first_line_indent) return;
     const auto indent = get_first_line_chars(doc_, p);
     if (!indent || *indent == *rules.first_line_indent) return;
-    const Element ind = paragraph_child(paragraph_properties(p), "ind");
-    for (const char* a : {"firstLine", "hanging", "hangingChars"}) remove_w_attr(ind, a);
+    const Element ind = wml::paragraph_child(wml::paragraph_properties(p), "ind");
+    for (const char* a : {"firstLine", "hanging", "hangingChars"}) wml::remove_w_attr(ind, a);
     wml::set_w_attr(ind, "firstLineChars", std::to_string(*rules.first_line_indent));
     count("首行缩进", 14);
   }
