@@ -1,7 +1,7 @@
 // trelvane-check: the batch checker. Runs the same per-document pipeline as the window over
 // the files named on the command line.
 //
-//   trelvane-check [--config FILE | --profile NAME] [--out DIR] [--no-marked] [--estimate | --office-layout] [--clean-copy] [--json] FILE...
+//   trelvane-check [--config FILE | --profile NAME] [--out DIR] [--no-marked] [--estimate | --office-layout] [--clean-copy] [--fixed-copy [--fix-punctuation]] [--json] FILE...
 //   trelvane-check --from-tender TENDER --print-settings
 //   trelvane-check --from-tender TENDER [options] FILE...   (the tender's settings over the defaults)
 //
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using trv::to_utf8;
 
 constexpr const char* kUsage =
-    "用法：trelvane-check [--config 文件 | --profile 方案名] [--out 文件夹] [--no-marked] [--estimate | --office-layout] [--clean-copy] [--json] 文档...\n"
+    "用法：trelvane-check [--config 文件 | --profile 方案名] [--out 文件夹] [--no-marked] [--estimate | --office-layout] [--clean-copy] [--fixed-copy [--fix-punctuation]] [--json] 文档...\n"
     "  --config 文件   从该设置文件（JSON）读取检查选项；缺省时使用已保存的默认配置\n"
     "  --profile 方案名 使用在窗口中保存（或导入）的该方案的检查选项\n"
     "  --out 文件夹    检查报告写入该文件夹下的「检查报告」；文件夹不存在时先创建\n"
@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "  --estimate      使用估算页码（快速模式）\n"
     "  --office-layout 非Windows系统：文档没有可信的Word保存版面时，按 LibreOffice 的排版定位页码（较慢）\n"
     "  --clean-copy    在检查报告文件夹中另存清理版（清空文档属性、批注和修订作者、用户信息与图片元数据）\n"
+    "  --fixed-copy    在检查报告文件夹中另存修正版（按检查设置修正字体、字号、颜色、行距、对齐、页边距等格式问题，不改文字），并复查修正版\n"
+    "  --fix-punctuation 与 --fixed-copy 一起：修正版中的西文标点改为中文标点\n"
     "  --json          在标准输出打印 JSON 结果\n"
     "  --from-tender 招标文件   从招标文件（.docx/.doc/.wps/.pdf/.txt）的暗标格式要求读取检查选项\n"
     "  --print-settings        与 --from-tender 一起：在标准输出打印读到的设置（JSON）及其出处，不检查文档\n";
@@ -53,6 +55,8 @@ struct Arguments {
   bool estimate = false;
   bool office_layout = false;
   bool clean_copy = false;
+  bool fixed_copy = false;
+  bool fix_punctuation = false;
   bool json = false;
   bool help = false;
   std::vector<std::string> files;
@@ -89,6 +93,10 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
       args.office_layout = true;
     } else if (a == "--clean-copy") {
       args.clean_copy = true;
+    } else if (a == "--fixed-copy") {
+      args.fixed_copy = true;
+    } else if (a == "--fix-punctuation") {
+      args.fix_punctuation = true;
     } else if (a == "--json") {
       args.json = true;
     } else if (a == "--help" || a == "-h") {
@@ -197,6 +205,9 @@ int main(int argc, char** argv) {
   options.suite_layout = args->office_layout;
   options.office_suite = trv::office::make_run_suite();
   options.clean_copy = args->clean_copy;
+  options.fixed_copy = args->fixed_copy;
+  options.fix_punctuation = args->fix_punctuation;
+  if (args->fix_punctuation && !args->fixed_copy) std::cerr << "--fix-punctuation 需要与 --fixed-copy 一起使用，本次不生成修正版\n";
   if (args->clean_copy && !options.config.anonymity_audit)
     std::cerr << "设置文件中匿名性检查已关闭（anonymity_audit 为 false），不生成清理版\n";
   if (trv::sensitive_words_missing(options.config)) std::cerr << trv::kNoSensitiveWordsLine << "\n";

@@ -204,6 +204,7 @@ fs::path generate_report(const CheckResult& result, const fs::path& output_dir, 
   else if (!extras.marked_copy_error.empty())
     b.line("<div class=\"summary\" style=\"margin-top:0;\"><p><strong>标记版文档：</strong>未能生成，" +
            _escape_html(extras.marked_copy_error) + "</p></div>");
+  if (extras.fixes) append_fix_section(b.start_line(), *extras.fixes);
   append_detail(b.start_line(), result, row_href, [&b] { b.flush_when_full(); });
   if (audit) append_audit_section(b.start_line(), *audit, row_href);
   b.line("</body></html>");

@@ -9,6 +9,7 @@
 
 #include "engine/check_model.h"
 #include "output/report_audit.h"
+#include "output/report_fixes.h"
 
 namespace trv {
 
@@ -30,6 +31,8 @@ struct ReportExtras {
   // The user's file when it is a .doc or .wps that was converted for the check ("a.doc"): the
   // marked copy is then a .docx made from it, which the report says.
   std::string converted_from;
+  // The corrected copy of the run and its own check, when one was asked for: 「修正记录」.
+  const FixSection* fixes = nullptr;
 };
 
 // Writes "{base}_{date}_{time}_检查报告.html" into `output_dir` (which must exist) and

@@ -204,4 +204,44 @@ void set_run_property(docx::Element rpr, const char* local, const std::string& v
   append_child(rpr, std::move(property));
 }
 
+namespace {
+
+// Children of w:pPr in schema order; anything else keeps its place at the end.
+constexpr const char* kParagraphOrder[] = {
+    "pStyle",        "keepNext",     "keepLines",    "pageBreakBefore", "framePr",         "widowControl",
+    "numPr",         "suppressLineNumbers", "pBdr",  "shd",             "tabs",            "suppressAutoHyphens",
+    "kinsoku",       "wordWrap",     "overflowPunct", "topLinePunct",   "autoSpaceDE",     "autoSpaceDN",
+    "bidi",          "adjustRightInd", "snapToGrid", "spacing",         "ind",             "contextualSpacing",
+    "mirrorIndents", "suppressOverlap", "jc",        "textDirection",   "textAlignment",   "textboxTightWrap",
+    "outlineLvl",    "divId",        "cnfStyle",     "rPr",             "sectPr",          "pPrChange"};
+
+std::size_t paragraph_rank(const xmlNode* n) {
+  const std::size_t count = sizeof kParagraphOrder / sizeof kParagraphOrder[0];
+  const std::string_view local = docx::Element(const_cast<xmlNode*>(n)).local_name();
+  for (std::size_t i = 0; i < count; ++i)
+    if (local == kParagraphOrder[i]) return i;
+  return count;
+}
+
+}  // namespace
+
+docx::Element paragraph_properties(docx::Element paragraph) {
+  if (docx::Element ppr = paragraph.child("pPr")) return ppr;
+  return prepend_child(paragraph, make_w(paragraph, "pPr"));
+}
+
+docx::Element paragraph_child(docx::Element ppr, const char* local) {
+  if (docx::Element existing = ppr.child(local)) return existing;
+  NodePtr made = make_w(ppr, local);
+  const std::size_t rank = paragraph_rank(made.get());
+  for (xmlNode* c = ppr.node()->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && paragraph_rank(c) > rank) return insert_before(docx::Element(c), std::move(made));
+  return append_child(ppr, std::move(made));
+}
+
+void remove_w_attr(docx::Element e, const char* local) {
+  if (!e) return;
+  if (xmlAttr* a = xmlHasNsProp(e.node(), BAD_CAST local, BAD_CAST docx::kW)) xmlRemoveProp(a);
+}
+
 }  // namespace trv::wml

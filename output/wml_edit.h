@@ -67,4 +67,11 @@ void set_run_property(docx::Element rpr, const char* local, const std::string& v
 // The run's w:rPr, created as its first child when missing.
 docx::Element run_properties(docx::Element run);
 
+// The paragraph's w:pPr, made as its first child when missing.
+docx::Element paragraph_properties(docx::Element paragraph);
+// The w:{local} child of a w:pPr, made where the schema orders it when missing.
+docx::Element paragraph_child(docx::Element ppr, const char* local);
+// Removes the attribute w:{local} when present; nothing for an empty handle.
+void remove_w_attr(docx::Element e, const char* local);
+
 }  // namespace trv::wml

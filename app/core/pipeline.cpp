@@ -69,6 +69,7 @@ std::string written_files_text(const DocumentOutcome& outcome) {
   line("检查报告", outcome.report);
   line("标记版", outcome.marked_copy);
   line("清理版", outcome.clean_copy);
+  line("修正版", outcome.fixed_copy);
   return text;
 }
 
@@ -255,6 +256,53 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
       }
     }
 
+    // The corrected copy: from the checked view when no marked copy used it up, else read anew.
+    FixSection fix_section;
+    if (options.fixed_copy) {
+      status("正在生成修正版：" + name);
+      let_go_of_view();
+      try {
+        const bool view_used = options.marked_copy && (!outcome.result.violations.empty() || audit_marks);
+        if (view_used) document.reset();
+        FixOptions fix_options;
+        fix_options.punctuation = options.fix_punctuation;
+        fix_options.stamp = report::file_time_stamp(name_time);
+        fix_options.named_after = fs::path(file).replace_extension(".docx");
+        FixedCopy fixed = view_used ? generate_fixed_copy(docx_path, report_dir, options.config, fix_options)
+                                    : generate_fixed_copy(*document, report_dir, options.config, fix_options);
+        document.reset();
+        outcome.fixed_copy = fixed.path;
+        outcome.fixes = std::move(fixed.record);
+      } catch (const std::exception& e) {
+        outcome.fixed_copy_error = explain_system_texts(e.what());
+        report_failure(hooks, "[修正版未生成] " + file.u8string() + "：" + outcome.fixed_copy_error);
+      }
+      if (outcome.fixed_copy) {
+        status("正在复查修正版：" + name);
+        try {
+          FormatChecker again(options.config);
+          again.set_stop_test(hooks.should_stop);
+          const CheckResult after = again.check(*outcome.fixed_copy);
+          outcome.fixed_remaining = static_cast<int>(after.violations.size());
+          fix_section.remaining = outcome.fixed_remaining;
+          fix_section.remaining_by_check = after.summary();
+        } catch (const std::exception& e) {
+          fix_section.recheck_error = explain_system_texts(e.what());
+        }
+      }
+      fix_section.copy = outcome.fixed_copy;
+      fix_section.error = outcome.fixed_copy_error;
+      fix_section.record = &outcome.fixes;
+      if (stop_requested()) {
+        if (outcome.fixed_copy) fs::remove(*outcome.fixed_copy, ec);
+        if (outcome.marked_copy) fs::remove(*outcome.marked_copy, ec);
+        outcome.fixed_copy.reset();
+        outcome.marked_copy.reset();
+        if (made_report_dir) fs::remove(report_dir, ec);
+        return outcome;
+      }
+    }
+
     // The report needs the findings only: the document's tree (marked, for a marked copy) goes
     // first, so that the two largest holdings of a big document are never held at once.
     document.reset();
@@ -291,6 +339,7 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
     extras.page_source = outcome.page_source;
     extras.no_sensitive_words = sensitive_words_missing(options.config);
     if (docx_path != file) extras.converted_from = name;
+    if (options.fixed_copy) extras.fixes = &fix_section;
     outcome.report = generate_report(outcome.result, report_dir, file, outcome.marked_copy,
                                      options.config.enabled_checks, "启用" + std::to_string(enabled) + "项",
                                      start_time, extras);
@@ -302,6 +351,8 @@ DocumentOutcome process_document(const fs::path& file, const RunOptions& options
                           " → " + (fs::u8path("检查报告") / outcome.report->filename()).u8string();
     if (!outcome.marked_copy_error.empty())
       outcome.status_line += "（标记版文档未能生成：" + outcome.marked_copy_error + "）";
+    if (outcome.fixed_remaining) outcome.status_line += "，" + report::remaining_text(fix_section);
+    if (!outcome.fixed_copy_error.empty()) outcome.status_line += "（修正版未能生成：" + outcome.fixed_copy_error + "）";
   } catch (const office::ConversionError& e) {
     outcome.ok = false;
     outcome.conversion_failed = true;

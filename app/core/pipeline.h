@@ -12,6 +12,7 @@
 #include "engine/audit_model.h"
 #include "engine/checker.h"
 #include "office/suite_session.h"
+#include "output/fixed_copy.h"
 #include "output/report_generator.h"
 
 namespace trv {
@@ -30,6 +31,11 @@ struct RunOptions {
   // Write a clean copy (properties, authors, people part and picture metadata removed) into
   // the report folder; only while the anonymity audit is on.
   bool clean_copy = false;
+  // Write a corrected copy (what formatting cures, cured by the settings) into the report
+  // folder and check it again; `fix_punctuation` lets it turn Western punctuation in Chinese
+  // text into Chinese punctuation as well.
+  bool fixed_copy = false;
+  bool fix_punctuation = false;
 };
 
 // Callbacks of one document's processing; each may be empty. They run on the caller's thread.
@@ -71,6 +77,10 @@ struct DocumentOutcome {
   std::optional<AuditResult> audit;
   std::optional<std::filesystem::path> clean_copy;
   std::string clean_copy_error;          // why the clean copy asked for was not written
+  std::optional<std::filesystem::path> fixed_copy;
+  std::string fixed_copy_error;          // why the corrected copy asked for was not written
+  FixRecord fixes;                       // what the corrected copy changed
+  std::optional<int> fixed_remaining;    // the corrected copy's own findings, when it was checked
   std::string status_line;               // "✓ {name} 完成，…" or "✗ {name} …"
 };
 
@@ -87,8 +97,8 @@ std::filesystem::path report_folder_for(const std::filesystem::path& file, const
 // to create it).
 void make_output_folder(const std::string& output_dir);
 
-// The full paths of what was written for a document: the report, the marked copy and the
-// clean copy, each on a line of its own ("  检查报告：/…/a_检查报告_….html"); empty when
+// The full paths of what was written for a document: the report, the marked copy, the clean
+// copy and the corrected copy, each on a line of its own ("  检查报告：/…/a_检查报告_….html"); empty when
 // nothing was written.
 std::string written_files_text(const DocumentOutcome& outcome);
 

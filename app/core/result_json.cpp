@@ -233,6 +233,18 @@ void JsonResultWriter::add(const std::string& given, const DocumentOutcome& outc
   if (outcome.ok) o.key("error") += "null";
   else o.string("error", outcome.error);
   o.string("file", given);
+  o.path_or_null("fixed_copy", outcome.fixed_copy);
+  o.string_or_null("fixed_copy_error", outcome.fixed_copy_error);
+  if (outcome.fixed_remaining) o.number("fixed_remaining", *outcome.fixed_remaining);
+  else o.key("fixed_remaining") += "null";
+  if (outcome.fixed_copy) {
+    // Kind of fix to its count, in byte order as every object here.
+    ObjectWriter fixes(o.key("fixes"), level);
+    for (const auto& [kind, n] : outcome.fixes.by_kind) fixes.number(kind, n);
+    fixes.close();
+  } else {
+    o.key("fixes") += "null";
+  }
   o.path_or_null("marked_copy", outcome.marked_copy);
   o.string_or_null("marked_copy_error", outcome.marked_copy_error);
   o.boolean("ok", outcome.ok);

@@ -31,4 +31,9 @@ void CheckerApp::update_audit_state() {
   interp.call({clean_copy_check, "state", var_anonymity_audit.get() ? "!disabled" : "disabled"});
 }
 
+void CheckerApp::update_fix_state() {
+  if (fix_punctuation_check.empty()) return;
+  interp.call({fix_punctuation_check, "state", var_fixed_copy.get() ? "!disabled" : "disabled"});
+}
+
 }  // namespace trv::gui

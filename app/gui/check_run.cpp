@@ -209,6 +209,8 @@ void CheckerApp::start_check() {
   options.suite_layout = suite_layout;
   options.office_suite = office::make_run_suite();
   options.clean_copy = options.config.anonymity_audit && var_clean_copy.get();
+  options.fixed_copy = var_fixed_copy.get();
+  options.fix_punctuation = options.fixed_copy && var_fix_punctuation.get();
 
   interp.call({start_btn, "configure", "-state", "disabled", "-text", "检查中..."});
   interp.call({"pack", stop_btn, "-side", "left", "-padx", TclObj::list({"0", "8"})});

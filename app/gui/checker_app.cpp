@@ -55,6 +55,8 @@ CheckerApp::CheckerApp(Interp& interp_, AppSetup setup_) : interp(interp_), setu
   var_gen_marked = TkBoolVar(interp, "::trv::var_gen_marked", true);
   var_anonymity_audit = TkBoolVar(interp, "::trv::var_anonymity_audit", true);
   var_clean_copy = TkBoolVar(interp, "::trv::var_clean_copy", false);
+  var_fixed_copy = TkBoolVar(interp, "::trv::var_fixed_copy", false);
+  var_fix_punctuation = TkBoolVar(interp, "::trv::var_fix_punctuation", false);
   status_var = TkVar(interp, "::trv::status_var", "就绪");
 
   layout_suite = office::layout_suite();
@@ -256,7 +258,18 @@ void CheckerApp::build_output_section(const std::string& main) {
   interp.call({"ttk::checkbutton", clean_copy_check, "-text", "生成清理版", "-style", "Blue.TCheckbutton",
                "-variable", var_clean_copy.name()});
   interp.call({"pack", clean_copy_check, "-side", "left", "-padx", TclObj::list({"12", "0"})});
+  // The corrected copy cures what formatting can; punctuation changes characters, so it is a
+  // tick of its own.
+  fixed_copy_check = row + ".fixed";
+  interp.call({"ttk::checkbutton", fixed_copy_check, "-text", "生成修正版", "-style", "Blue.TCheckbutton",
+               "-variable", var_fixed_copy.name(), "-command", command("update_fix_state", [this] { update_fix_state(); })});
+  fix_punctuation_check = row + ".punctuation";
+  interp.call({"ttk::checkbutton", fix_punctuation_check, "-text", "修正标点", "-style", "Blue.TCheckbutton",
+               "-variable", var_fix_punctuation.name()});
+  interp.call({"pack", fixed_copy_check, "-side", "left", "-padx", TclObj::list({"12", "0"})});
+  interp.call({"pack", fix_punctuation_check, "-side", "left", "-padx", TclObj::list({"6", "0"})});
   update_audit_state();
+  update_fix_state();
   add_right_click_menu(interp, output_dir_entry);
 }
 

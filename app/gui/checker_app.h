@@ -70,6 +70,10 @@ class CheckerApp {
   // The anonymity audit (saved with the settings) and its clean copy (for this run only).
   TkBoolVar var_anonymity_audit, var_clean_copy;
   std::string anonymity_audit_check, clean_copy_check;
+  // The corrected copy and its punctuation fix (for this run only); the second is offered
+  // only with the first (update_fix_state).
+  TkBoolVar var_fixed_copy, var_fix_punctuation;
+  std::string fixed_copy_check, fix_punctuation_check;
   TkVar status_var;
 
   // Check number to the container of that row's greyable widgets.
@@ -123,6 +127,7 @@ class CheckerApp {
   // The anonymity audit's row below the fixed checks, and the clean-copy switch greyed with it.
   void build_audit_row(const std::string& column, int row);
   void update_audit_state();
+  void update_fix_state();
 
   // File list and output folder.
   void add_files();

@@ -273,3 +273,50 @@ TEST(BatchChecker, ProfileByNameFromTheSettingsFolder) {
 
 }  // namespace
 }  // namespace trv
+
+namespace trv {
+namespace {
+
+// The corrected copy beside the report, from the checked view or (after the marked copy used
+// it) from the file again: the same fixes either way, the words left for the user.
+TEST(BatchChecker, FixedCopyIsWrittenCheckedAgainAndReported) {
+  TempDir dir;
+  const auto doc = write_docx(dir / "a.docx", p(r("某某公司报价,见附件", R"(<w:color w:val="FF0000"/>)")));
+  { std::ofstream(dir / "fix.json") << R"({"enabled_checks": [1, 4, 9], "sensitive_words": ["某某公司"]})"; }
+  for (const char* marked : {"", "--no-marked "}) {
+    SCOPED_TRACE(marked);
+    const CheckerRun run = run_checker(std::string("--json --fixed-copy --fix-punctuation ") + marked + "--config " +
+                                       quote((dir / "fix.json").string()) + " " + quote(doc.string()));
+    EXPECT_EQ(run.exit_code, 1);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(run.out, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    const std::string fixed = json[0]["fixed_copy"].template get<std::string>();
+    const std::string name = fs::u8path(fixed).filename().u8string();
+    EXPECT_EQ(name.rfind("a_修正版_", 0), 0u) << name;
+    EXPECT_TRUE(json[0]["fixed_copy_error"].is_null());
+    EXPECT_EQ(json[0]["fixes"]["颜色"], 1);
+    EXPECT_EQ(json[0]["fixes"]["标点"], 1);
+    EXPECT_EQ(json[0]["fixed_remaining"], 1);  // the sensitive word is the user's to change
+    const std::string main = read_zip_entry(fixed, "word/document.xml");
+    EXPECT_NE(main.find("某某公司报价，见附件"), std::string::npos) << main;
+    EXPECT_EQ(main.find("FF0000"), std::string::npos);
+    EXPECT_EQ(main.find("highlight"), std::string::npos) << "the marked copy's marks are not in it";
+    const std::string report = read_file(json[0]["report"].template get<std::string>());
+    EXPECT_NE(report.find("<h2>修正记录</h2>"), std::string::npos);
+    EXPECT_NE(report.find("修正后剩余报警1处"), std::string::npos);
+    if (*marked == 0) {
+      // The marked copy carries the same stamp and is still marked.
+      const std::string marked_copy = json[0]["marked_copy"].template get<std::string>();
+      EXPECT_EQ(fs::u8path(marked_copy).filename().u8string().substr(std::string("a_标记版_").size()),
+                name.substr(std::string("a_修正版_").size()));
+      EXPECT_NE(read_zip_entry(marked_copy, "word/document.xml").find("highlight"), std::string::npos);
+    }
+  }
+  // Without --json the status line says what is left, and the copy is listed with the report.
+  const CheckerRun plain = run_checker("--fixed-copy --config " + quote((dir / "fix.json").string()) + " " + quote(doc.string()));
+  EXPECT_NE(plain.out.find("修正后剩余报警2处"), std::string::npos) << plain.out;  // the punctuation was not asked for
+  EXPECT_NE(plain.out.find("  修正版："), std::string::npos) << plain.out;
+}
+
+}  // namespace
+}  // namespace trv

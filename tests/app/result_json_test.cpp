@@ -53,7 +53,11 @@ json reference(const std::string& given, const DocumentOutcome& o) {
           {"anonymity", audit},
           {"anonymity_unreadable", o.audit ? json(o.audit->unreadable) : json(nullptr)},
           {"clean_copy", path_or_null(o.clean_copy)},
-          {"clean_copy_error", text_or_null(o.clean_copy_error)}};
+          {"clean_copy_error", text_or_null(o.clean_copy_error)},
+          {"fixed_copy", path_or_null(o.fixed_copy)},
+          {"fixed_copy_error", text_or_null(o.fixed_copy_error)},
+          {"fixed_remaining", o.fixed_remaining ? json(*o.fixed_remaining) : json(nullptr)},
+          {"fixes", o.fixed_copy ? json(o.fixes.by_kind) : json(nullptr)}};
 }
 
 // Text with every class of character: quotes, escapes, other control characters, DEL,
@@ -84,6 +88,9 @@ DocumentOutcome many_kinds_of_findings(int violation_count) {
   o.report = fs::u8path("/out/检查报告/a_检查报告.html");
   o.marked_copy = fs::u8path("/out/检查报告/a_标记版.docx");
   o.clean_copy_error = "无法写入\n清理版";
+  o.fixed_copy = fs::u8path("/out/检查报告/a_修正版.docx");
+  o.fixes.by_kind = {{"字号", 3}, {"颜色", 1}, {"页眉页脚", 2}};
+  o.fixed_remaining = 0;
   for (int i = 0; i < violation_count; ++i) {
     Violation v;
     v.check_id = 1 + i % 18;
@@ -127,6 +134,7 @@ DocumentOutcome audit_without_findings() {
   o.audit = AuditResult{};
   o.clean_copy = fs::u8path("/out/检查报告/a_清理版.docx");
   o.marked_copy_error = "磁盘已满";
+  o.fixed_copy_error = "无法写入修正版：磁盘已满";
   return o;
 }
 

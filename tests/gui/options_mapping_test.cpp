@@ -363,6 +363,22 @@ TEST_F(Options, TheAnonymityAuditSwitchIsSavedAndGreysItsCleanCopy) {
   EXPECT_EQ(eval(a.clean_copy_check + " instate disabled"), "0");
 }
 
+// The punctuation fix changes characters: it is a tick of its own, offered with the corrected copy only.
+TEST_F(Options, ThePunctuationFixIsOfferedWithTheCorrectedCopyOnly) {
+  auto& a = make_app();
+  EXPECT_EQ(eval(a.fixed_copy_check + " cget -text"), "生成修正版");
+  EXPECT_EQ(eval(a.fix_punctuation_check + " cget -text"), "修正标点");
+  EXPECT_FALSE(a.var_fixed_copy.get());
+  EXPECT_EQ(eval(a.fix_punctuation_check + " instate disabled"), "1");
+  eval(a.fixed_copy_check + " invoke");
+  EXPECT_TRUE(a.var_fixed_copy.get());
+  EXPECT_EQ(eval(a.fix_punctuation_check + " instate disabled"), "0");
+  eval(a.fix_punctuation_check + " invoke");
+  EXPECT_TRUE(a.var_fix_punctuation.get());
+  eval(a.fixed_copy_check + " invoke");
+  EXPECT_EQ(eval(a.fix_punctuation_check + " instate disabled"), "1");
+}
+
 }  // namespace
 // A settings file may hold a label the window does not offer (edited by hand, or from another
 // version): applied, it selects no choice, and starting refuses with its name instead of

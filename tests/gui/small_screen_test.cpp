@@ -34,7 +34,8 @@ TEST_F(SmallScreen, WindowFitsWithEveryControlReachable) {
   const std::vector<std::string> controls = {
       ".main.files.row.buttons.add", ".main.files.row.buttons.clear", a.file_listbox, ".main.checks.top.all",
       a.output_dir_entry, ".main.output.row.browse", ".main.output.row.marked", a.save_config_btn,
-      a.load_config_btn, a.about_btn, a.progress, a.start_btn, ".main.status", a.clean_copy_check};
+      a.load_config_btn, a.about_btn, a.progress, a.start_btn, ".main.status", a.clean_copy_check,
+      a.fixed_copy_check, a.fix_punctuation_check};
   for (const auto& widget : controls) {
     EXPECT_EQ(eval("winfo ismapped " + widget), "1") << widget;
     const Box b = box(widget);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "engine/anonymity_audit.h"
 #include "engine/checker.h"
 #include "output/clean_copy.h"
+#include "output/fixed_copy.h"
 #include "output/mark_document.h"
 #include "tests/output/client_programs.h"
 #include "tests/output/marked_copy_checks.h"
@@ -385,6 +387,73 @@ TEST(MarkedCopyClients, AuditMarksAndTheCleanCopyOpenInLibreOfficeAndPythonDocx)
   }
   if (clients.soffice) {
     EXPECT_EQ(libreoffice_failures(*clients.soffice, copies, dir.path()), std::vector<fs::path>{});
+  }
+  if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
+}
+
+// ---- The corrected copy -----------------------------------------------------------------------
+
+// Pages of a PDF as LibreOffice writes it: one "/Type /Page" object per page (the space may
+// be left out).
+int pdf_pages(const fs::path& pdf) {
+  const std::string text = read_file(pdf);
+  int pages = 0;
+  for (std::size_t at = text.find("/Type"); at != std::string::npos; at = text.find("/Type", at + 1)) {
+    std::size_t k = at + 5;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\n' || text[k] == '\r')) ++k;
+    if (text.compare(k, 5, "/Page") == 0 && (k + 5 >= text.size() || text[k + 5] != 's')) ++pages;
+  }
+  return pages;
+}
+
+// Every corrected copy of the corpus opens in python-docx where its source does; a spread of
+// twelve, with their sources, converts in LibreOffice, and their page counts are printed side
+// by side (a cured size or spacing moves pages, by design).
+TEST(FixedCopyClients, CorpusCorrectedCopiesOpenInLibreOfficeAndPythonDocx) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus folder not found: " << kCorpus.string();
+  TempDir dir;
+  Clients clients(dir.path());
+  std::vector<fs::path> sources, copies;
+  for (const fs::path& source : corpus_documents()) {
+    const fs::path folder = dir / std::to_string(copies.size());
+    fs::create_directories(folder);
+    try {
+      copies.push_back(generate_fixed_copy(source, folder, CheckConfig{}).path);
+      sources.push_back(source);
+    } catch (const Error&) {
+      // A file the engine refuses has no copy.
+    }
+  }
+  ASSERT_FALSE(copies.empty());
+  if (clients.python) {
+    std::vector<fs::path> both = sources;
+    both.insert(both.end(), copies.begin(), copies.end());
+    const auto failed = python_docx_failures(*clients.python, both, dir.path());
+    for (std::size_t i = 0; i < copies.size(); ++i)
+      EXPECT_TRUE(!failed.count(copies[i].u8string()) || failed.count(sources[i].u8string()))
+          << sources[i] << ": python-docx opens the source but not its corrected copy";
+  }
+  if (clients.soffice) {
+    std::vector<fs::path> sample;
+    const std::size_t step = std::max<std::size_t>(1, copies.size() / 12);
+    fs::create_directories(dir / "sample");
+    for (std::size_t i = 0; i < copies.size() && sample.size() < 24; i += step) {
+      sample.push_back(dir / "sample" / ("source" + std::to_string(i) + ".docx"));
+      fs::copy_file(sources[i], sample.back());
+      sample.push_back(dir / "sample" / ("fixed" + std::to_string(i) + ".docx"));
+      fs::copy_file(copies[i], sample.back());
+    }
+    const auto failed = libreoffice_failures(*clients.soffice, sample, dir.path());
+    for (std::size_t k = 0; k + 1 < sample.size(); k += 2) {
+      const bool source_failed = std::find(failed.begin(), failed.end(), sample[k]) != failed.end();
+      const bool copy_failed = std::find(failed.begin(), failed.end(), sample[k + 1]) != failed.end();
+      EXPECT_TRUE(!copy_failed || source_failed) << sample[k + 1];
+      if (source_failed || copy_failed) continue;
+      EXPECT_GT(pdf_pages(dir / "pdf" / (sample[k + 1].stem().string() + ".pdf")), 0) << sample[k + 1];
+      std::cout << "pages " << pdf_pages(dir / "pdf" / (sample[k].stem().string() + ".pdf")) << " -> "
+                << pdf_pages(dir / "pdf" / (sample[k + 1].stem().string() + ".pdf")) << "  "
+                << sources[std::stoul(sample[k].stem().string().substr(6))].filename().u8string() << "\n";
+    }
   }
   if (!clients.missing().empty()) GTEST_SKIP() << "not installed:" << clients.missing();
 }

@@ -578,5 +578,35 @@ TEST(ReportGenerator, UnwritableFolderThrowsAndWritesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
 }
 
+// 「修正记录」: the copy's link, what was fixed by kind and by check, the paragraphs as the
+// user counts them, what its own check still finds, and a copy that could not be written.
+TEST(ReportGenerator, FixSectionSaysWhatWasFixedAndWhatIsLeft) {
+  TempDir dir;
+  FixRecord record;
+  record.by_kind = {{"字号", 3}, {"颜色", 1}};
+  record.by_check = {{4, 1}, {8, 3}};
+  record.paragraphs = {0, 4};
+  record.styles = 1;
+  FixSection fixes;
+  fixes.copy = dir.path() / fs::u8path("技术标_修正版_20240102_030405.docx");
+  fixes.record = &record;
+  fixes.remaining = 2;
+  fixes.remaining_by_check = {{1, 1}, {17, 1}};
+  ReportExtras extras;
+  extras.fixes = &fixes;
+  const Report report = write(dir, CheckResult{}, ReportArgs{}.with_extras(extras));
+  for (const char* expected : {"<h2>修正记录</h2>", "技术标_修正版_20240102_030405.docx", "修正后剩余报警2处",
+                               "<tr><td>字号</td><td>3</td></tr>", "<tr><td>8. 字号检查</td><td>3</td></tr>",
+                               "其中1个段落样式直接修改了样式本身", "第几段）：1、5", "1. 敏感词检查 1处；17. 编码检查 1处"})
+    EXPECT_NE(report.text.find(expected), std::string::npos) << expected;
+
+  FixSection failed;
+  failed.error = "无法写入修正版：磁盘已满";
+  extras.fixes = &failed;
+  const Report without = write(dir, CheckResult{}, ReportArgs{}.with_extras(extras));
+  EXPECT_NE(without.text.find("<strong>修正版：</strong>未能生成，无法写入修正版：磁盘已满"), std::string::npos);
+  EXPECT_EQ(without.text.find("修正后剩余报警"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace trv
