@@ -123,13 +123,8 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& argv) {
 // those at their defaults), with "sources" (key path → sentence) and "unhandled" (sentences).
 nlohmann::json tender_settings_json(const trv::tender::TenderSettings& read) {
   nlohmann::json out = nlohmann::json::parse(trv::config_to_json(read.config));
-  const trv::CheckConfig& c = read.config;
-  const std::pair<const char*, const std::string*> rules[] = {
-      {"paragraph_spacing", &c.paragraph_spacing}, {"header_footer", &c.header_footer},
-      {"page_number", &c.page_number},             {"page_number_position", &c.page_number_position},
-      {"toc_page_numbers", &c.toc_page_numbers},   {"pictures", &c.pictures},
-      {"tables", &c.tables}};
-  for (const auto& [key, value] : rules) out[key] = *value;
+  for (std::size_t i = trv::TEXT_OPTIONS.size() - trv::kLayoutRuleCount; i < trv::TEXT_OPTIONS.size(); ++i)
+    out[trv::TEXT_OPTIONS[i].key] = read.config.*trv::TEXT_OPTIONS[i].field;
   nlohmann::json sources = nlohmann::json::object();
   for (const auto& [key, sentence] : read.sources) sources[key] = sentence;
   out["sources"] = sources;

@@ -66,13 +66,37 @@ bool CheckConfig::operator==(const CheckConfig& o) const {
          toc_page_numbers == o.toc_page_numbers && pictures == o.pictures && tables == o.tables;
 }
 
+const std::array<TextOption, 15> TEXT_OPTIONS = {{
+    {"paper_size", &CheckConfig::paper_size},
+    {"paper_orientation", &CheckConfig::paper_orientation},
+    {"text_color", &CheckConfig::text_color},
+    {"blank_page", &CheckConfig::blank_page},
+    {"chinese_font", &CheckConfig::chinese_font},
+    {"english_font", &CheckConfig::english_font},
+    {"punctuation", &CheckConfig::punctuation},
+    {"line_spacing", &CheckConfig::line_spacing},
+    {"paragraph_spacing", &CheckConfig::paragraph_spacing},
+    {"header_footer", &CheckConfig::header_footer},
+    {"page_number", &CheckConfig::page_number},
+    {"page_number_position", &CheckConfig::page_number_position},
+    {"toc_page_numbers", &CheckConfig::toc_page_numbers},
+    {"pictures", &CheckConfig::pictures},
+    {"tables", &CheckConfig::tables},
+}};
+
+std::string CheckConfig::*text_option(std::string_view key) {
+  for (const TextOption& option : TEXT_OPTIONS)
+    if (key == option.key) return option.field;
+  return nullptr;
+}
+
 bool CheckConfig::has_own_rules() const {
-  const CheckConfig d;
   for (const auto& [key, role] : roles)
     if (!role.empty()) return true;
-  return paragraph_spacing != d.paragraph_spacing || header_footer != d.header_footer || page_number != d.page_number ||
-         page_number_position != d.page_number_position || toc_page_numbers != d.toc_page_numbers ||
-         pictures != d.pictures || tables != d.tables;
+  const CheckConfig defaults;
+  for (std::size_t i = TEXT_OPTIONS.size() - kLayoutRuleCount; i < TEXT_OPTIONS.size(); ++i)
+    if (this->*TEXT_OPTIONS[i].field != defaults.*TEXT_OPTIONS[i].field) return true;
+  return false;
 }
 
 bool RoleRequirements::empty() const { return *this == RoleRequirements{}; }

@@ -102,6 +102,19 @@ struct CheckConfig {
   bool operator==(const CheckConfig& o) const;
 };
 
+// A text option of the settings by its key in the settings file.
+struct TextOption {
+  const char* key;
+  std::string CheckConfig::*field;
+};
+// The labels and names of CheckConfig by key, in the settings file's order; the last
+// kLayoutRuleCount are the rules of checks 10, 15 and 16, which the file holds only where they
+// differ from their defaults.
+extern const std::array<TextOption, 15> TEXT_OPTIONS;
+inline constexpr std::size_t kLayoutRuleCount = 7;
+// The field of text option `key`; null for any other key.
+std::string CheckConfig::*text_option(std::string_view key);
+
 // One finding. Tens of thousands of them can come from one large document: the check's name is
 // the catalogue's own text, not a copy.
 struct Violation {

@@ -44,22 +44,9 @@ void SettingsBuilder::margin(char side, double cm) {
 }
 
 void SettingsBuilder::text(const std::string& key, const std::string& value) {
-  CheckConfig& c = out_.config;
-  std::string* field = key == "paper_size"             ? &c.paper_size
-                       : key == "paper_orientation"    ? &c.paper_orientation
-                       : key == "text_color"           ? &c.text_color
-                       : key == "blank_page"           ? &c.blank_page
-                       : key == "line_spacing"         ? &c.line_spacing
-                       : key == "paragraph_spacing"    ? &c.paragraph_spacing
-                       : key == "header_footer"        ? &c.header_footer
-                       : key == "page_number"          ? &c.page_number
-                       : key == "page_number_position" ? &c.page_number_position
-                       : key == "toc_page_numbers"     ? &c.toc_page_numbers
-                       : key == "pictures"             ? &c.pictures
-                       : key == "tables"               ? &c.tables
-                                                       : nullptr;
+  const auto field = text_option(key);
   if (!field) return;
-  *field = value;
+  out_.config.*field = value;
   record(key);
 }
 

@@ -132,20 +132,7 @@ CheckConfig apply_tender_settings(CheckConfig current, const TenderSettings& rea
     else if (key == "margin_left") current.margin_left = from.margin_left, current.whole_number_members.erase(key);
     else if (key == "margin_right") current.margin_right = from.margin_right, current.whole_number_members.erase(key);
     else if (key == "font_size") current.font_size = from.font_size;
-    else if (key == "chinese_font") current.chinese_font = from.chinese_font;
-    else if (key == "english_font") current.english_font = from.english_font;
-    else if (key == "paper_size") current.paper_size = from.paper_size;
-    else if (key == "paper_orientation") current.paper_orientation = from.paper_orientation;
-    else if (key == "text_color") current.text_color = from.text_color;
-    else if (key == "blank_page") current.blank_page = from.blank_page;
-    else if (key == "line_spacing") current.line_spacing = from.line_spacing;
-    else if (key == "paragraph_spacing") current.paragraph_spacing = from.paragraph_spacing;
-    else if (key == "header_footer") current.header_footer = from.header_footer;
-    else if (key == "page_number") current.page_number = from.page_number;
-    else if (key == "page_number_position") current.page_number_position = from.page_number_position;
-    else if (key == "toc_page_numbers") current.toc_page_numbers = from.toc_page_numbers;
-    else if (key == "pictures") current.pictures = from.pictures;
-    else if (key == "tables") current.tables = from.tables;
+    else if (const auto field = text_option(key)) current.*field = from.*field;
   }
   return current;
 }

@@ -58,19 +58,6 @@ fs::path home_folder() {
   throw Error("无法确定用户主文件夹，配置文件无处存放");
 }
 
-// The rules of checks 10, 15 and 16 by their keys, in the file's order.
-template <typename Config>
-auto layout_rule_fields(Config& config) {
-  using Field = decltype(&config.header_footer);
-  return std::array<std::pair<const char*, Field>, 7>{{{"paragraph_spacing", &config.paragraph_spacing},
-                                                       {"header_footer", &config.header_footer},
-                                                       {"page_number", &config.page_number},
-                                                       {"page_number_position", &config.page_number_position},
-                                                       {"toc_page_numbers", &config.toc_page_numbers},
-                                                       {"pictures", &config.pictures},
-                                                       {"tables", &config.tables}}};
-}
-
 // ---- writing -------------------------------------------------------------------------
 
 std::string json_string(std::string_view text) {
@@ -314,7 +301,8 @@ CheckConfig config_from_json(const json& root, const fs::path& path) {
   }
   take(root, "line_spacing", config.line_spacing, as_string);
   take(root, "anonymity_audit", config.anonymity_audit, as_bool);
-  for (const auto& [key, field] : layout_rule_fields(config)) take(root, key, *field, as_string);
+  for (std::size_t i = TEXT_OPTIONS.size() - kLayoutRuleCount; i < TEXT_OPTIONS.size(); ++i)
+    take(root, TEXT_OPTIONS[i].key, config.*TEXT_OPTIONS[i].field, as_string);
   if (const auto it = root.find("roles"); it != root.end() && it->is_object()) read_roles(*it, config);
   return config;
 }
@@ -383,10 +371,10 @@ std::string config_to_json(const CheckConfig& config) {
   // The newer keys only where they differ from the defaults, so that a file without them is
   // saved again exactly as it was.
   const CheckConfig defaults;
-  const auto default_rules = layout_rule_fields(defaults);
-  const auto rules = layout_rule_fields(config);
-  for (std::size_t i = 0; i < rules.size(); ++i)
-    if (*rules[i].second != *default_rules[i].second) out.member(rules[i].first, json_string(*rules[i].second));
+  for (std::size_t i = TEXT_OPTIONS.size() - kLayoutRuleCount; i < TEXT_OPTIONS.size(); ++i) {
+    const auto field = TEXT_OPTIONS[i].field;
+    if (config.*field != defaults.*field) out.member(TEXT_OPTIONS[i].key, json_string(config.*field));
+  }
   if (std::any_of(config.roles.begin(), config.roles.end(), [](const auto& role) { return !role.second.empty(); }))
     out.member("roles", roles_json(config.roles));
   return out.finish();

@@ -21,15 +21,7 @@ std::optional<std::string> optional_of(const std::string& text) {
 }
 
 // The settings' string for rule `key`.
-std::string* rule_field(CheckConfig& c, const std::string& key) {
-  if (key == "paragraph_spacing") return &c.paragraph_spacing;
-  if (key == "header_footer") return &c.header_footer;
-  if (key == "page_number") return &c.page_number;
-  if (key == "page_number_position") return &c.page_number_position;
-  if (key == "toc_page_numbers") return &c.toc_page_numbers;
-  if (key == "pictures") return &c.pictures;
-  return &c.tables;
-}
+std::string* rule_field(CheckConfig& c, const std::string& key) { return &(c.*text_option(key)); }
 
 }  // namespace
 

@@ -64,16 +64,7 @@ std::string proposal_text(const tender::TenderSettings& read) {
     if (key == "margin_left") return number(c.margin_left) + " cm";
     if (key == "margin_right") return number(c.margin_right) + " cm";
     if (key == "font_size") return number(c.font_size) + " 磅（" + font_size_name(c.font_size) + "）";
-    const std::pair<const char*, const std::string*> labels[] = {
-        {"paper_size", &c.paper_size},       {"paper_orientation", &c.paper_orientation},
-        {"text_color", &c.text_color},       {"blank_page", &c.blank_page},
-        {"chinese_font", &c.chinese_font},   {"english_font", &c.english_font},
-        {"line_spacing", &c.line_spacing},   {"paragraph_spacing", &c.paragraph_spacing},
-        {"header_footer", &c.header_footer}, {"page_number", &c.page_number},
-        {"page_number_position", &c.page_number_position}, {"toc_page_numbers", &c.toc_page_numbers},
-        {"pictures", &c.pictures},           {"tables", &c.tables}};
-    for (const auto& [name, value] : labels)
-      if (key == name) return *value;
+    if (const auto field = text_option(key)) return c.*field;
     if (key.rfind("roles.", 0) == 0) {
       const std::size_t dot = key.find('.', 6);
       const auto it = c.roles.find(key.substr(6, dot - 6));
