@@ -154,8 +154,15 @@ void read_line_spacing(TextView clause, SentenceState& st, SettingsBuilder& out)
   }
   if (has(clause, Words{from_utf8("单倍")})) label = "单倍";
   else if (has(clause, Words{from_utf8("双倍"), from_utf8("两倍")})) label = "2倍";
+  // Word's line heights go up to 1584 points; anything else is no line spacing it can hold.
   for (const auto& m : measures(clause, v.point_units))
-    if (m.unit && !label) label = number_text(m.value) + "磅";
+    if (m.unit && !label) {
+      if (!(m.value > 0 && m.value <= 1584)) {
+        st.partial = true;
+        return;
+      }
+      label = number_text(m.value) + "磅";
+    }
   if (!label) {
     const std::size_t at = clause.find(U'倍');
     if (at != npos) {

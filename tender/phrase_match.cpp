@@ -56,10 +56,15 @@ std::vector<Measure> measures(TextView s, const Table& units) {
   return out;
 }
 
+// Two decimals at the most, trailing zeros dropped, never in exponent form: the checks read
+// "28磅" and "1.5倍", not "2.8e+06磅".
 std::string number_text(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", std::round(v * 100) / 100);
-  return buf;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", std::round(v * 100) / 100);
+  std::string text = buf;
+  while (text.size() > 1 && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
 }
 
 Stance stance(TextView clause, std::size_t at, std::size_t len) {

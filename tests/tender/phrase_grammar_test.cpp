@@ -133,6 +133,8 @@ TEST(PhraseGrammar, LineSpacing) {
       {"正文行距为固定值28磅，字号为小四",
        {{"line_spacing", "\"28磅\""}, {"font_size", "12.0"}}},
       {"行距最小值20磅", {}, true},
+      // No line height Word can hold: left to the user, never written as "2.8e+06磅".
+      {"行距固定值2818030磅", {}, true},
       {"行间距：单倍行距或1.5倍行距。", {}, true},
   };
   for (const auto& c : cases) expect_reads(c);
