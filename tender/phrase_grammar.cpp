@@ -326,6 +326,10 @@ void read_alignment_and_indent(TextView clause, SentenceState& st, SettingsBuild
     return;
   }
   if (!is_role_with_requirements(role)) return;
+  if (!(*chars >= 0 && *chars <= 100)) {
+    st.partial = true;  // no indent a line can hold: left to the user, not refused when the run starts
+    return;
+  }
   out.indent(role, *chars);
 }
 
