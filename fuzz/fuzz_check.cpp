@@ -13,11 +13,11 @@ CheckConfig all_checks_config() {
   return config;
 }
 
-Checked check_document(const std::filesystem::path& docx) {
+Checked check_document(const std::filesystem::path& docx, const CheckConfig& config) {
   auto document = std::make_unique<docx::Document>(docx);
   office::PageLocator locator(*document);
   locator.locate(/*force_estimate=*/true);
-  FormatChecker checker(all_checks_config(), std::move(locator.pages));
+  FormatChecker checker(config, std::move(locator.pages));
   Checked checked;
   checked.result = checker.check(std::move(document));
   checked.document = checker.release_document();

@@ -19,6 +19,6 @@ struct Checked {
 
 // The estimate and the checks of a run on `docx`, on one reading of the document.
 // Throws trv::Error when the document cannot be read, as the run would.
-Checked check_document(const std::filesystem::path& docx);
+Checked check_document(const std::filesystem::path& docx, const CheckConfig& config = all_checks_config());
 
 }  // namespace trv::fuzz

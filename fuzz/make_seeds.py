@@ -6,7 +6,8 @@
                                                 fits MAX_SEED, spread over their sizes, as
                                                 plain-text part lists and, when small, as ZIPs
   make_seeds.py settings OUT SAMPLES_DIR       settings files
-  make_seeds.py tender OUT                     texts of tender requirements (UTF-8 and GB18030)
+  make_seeds.py tender OUT                     tender requirements: texts (UTF-8 and GB18030),
+                                                .docx part lists and PDFs with a text layer
 
 The plain-text part list is the fuzzers' input form (fuzz/fuzz_package.h): "@@@ name" lines
 open each part.
@@ -153,6 +154,49 @@ def tender_seeds():
     for t in texts:
         yield t.encode('utf-8')
     yield texts[0].encode('gb18030')
+    for t in texts[:2]:
+        lines = t.split('\n')
+        row = ('<w:tbl><w:tr><w:tc>' + p(r('字体')) + '</w:tc><w:tc>' + p(r(lines[-1])) + '</w:tc></w:tr></w:tbl>')
+        body = ''.join(p(r(line)) for line in lines) + row
+        yield parts([('word/document.xml', document(body))])
+        yield pdf(lines)
+
+
+def pdf(lines):
+    """A one-page PDF whose text layer holds `lines`: a CID font with a ToUnicode map, as
+    Chinese PDFs carry, so the text comes out as the characters (no glyphs are needed)."""
+    chars = sorted({c for line in lines for c in line})
+    cid = {c: i + 1 for i, c in enumerate(chars)}
+    cmap = ('/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Seed def '
+            '1 begincodespacerange <0000> <FFFF> endcodespacerange\n')
+    for start in range(0, len(chars), 100):
+        chunk = chars[start:start + 100]
+        cmap += f'{len(chunk)} beginbfchar\n' + ''.join(
+            f'<{cid[c]:04X}> <{c.encode("utf-16-be").hex().upper()}>\n' for c in chunk) + 'endbfchar\n'
+    cmap += 'endcmap CMapName currentdict /CMap defineresource pop end end'
+    content = 'BT /F1 12 Tf 14 TL 50 800 Td ' + ' '.join(
+        '<' + ''.join(f'{cid[c]:04X}' for c in line) + '> Tj T*' for line in lines) + ' ET'
+    objects = [
+        '<< /Type /Catalog /Pages 2 0 R >>',
+        '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+        '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> '
+        '/Contents 5 0 R >>',
+        '<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /Identity-H '
+        '/DescendantFonts [6 0 R] /ToUnicode 7 0 R >>',
+        f'<< /Length {len(content)} >>\nstream\n{content}\nendstream',
+        '<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light '
+        '/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 1000 >>',
+        f'<< /Length {len(cmap)} >>\nstream\n{cmap}\nendstream',
+    ]
+    out = '%PDF-1.4\n'
+    offsets = []
+    for i, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += f'{i} 0 obj\n{body}\nendobj\n'
+    xref = len(out)
+    out += f'xref\n0 {len(objects) + 1}\n0000000000 65535 f \n' + ''.join(f'{o:010d} 00000 n \n' for o in offsets)
+    out += f'trailer\n<< /Size {len(objects) + 1} /Root 1 0 R >>\nstartxref\n{xref}\n%%EOF\n'
+    return out.encode('ascii')
 
 
 def main():

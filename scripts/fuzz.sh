@@ -6,7 +6,10 @@
 #                                         seconds (default 600) of each target in turn, at the
 #                                         lowest priority; the corpus grows in
 #                                         build-fuzz/campaign/TARGET, crashes land beside it,
-#                                         each slice's final figures are appended to its log
+#                                         each slice's final figures and CPU time are appended to its
+#                                         log; FUZZ_LANES=2 runs two targets at once (one per core)
+#   scripts/fuzz.sh report                the campaign so far, per target: CPU time, executions,
+#                                         coverage, inputs kept, findings
 #   scripts/fuzz.sh run TARGET SECONDS BINARY   one run (what the ctest entries call)
 #
 # Seeds are made at run time from fixtures and from ../shared/corpus when it is there;
@@ -15,7 +18,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="$root/../shared/corpus"
 build="$root/build-fuzz"
-targets=(document_view whole_check marked_copy settings tender_reader)
+targets=(document_view whole_check marked_copy settings tender_reader fixed_copy)
 
 configure_and_build() {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -60,22 +63,45 @@ case "${1:-}" in
     cd "$build" && ctest -L fuzz --output-on-failure -j"$(nproc)"
     ;;
   campaign)
-    slice=${2:-600} rounds=${3:-6}
+    slice=${2:-600} rounds=${3:-6} lanes=${FUZZ_LANES:-1}
     configure_and_build
-    for round in $(seq "$rounds"); do
-      for t in "${targets[@]}"; do
-        dir="$build/campaign/$t"
-        mkdir -p "$dir/corpus"
-        [ -n "$(ls -A "$dir/corpus")" ] || make_seeds "$t" "$dir/corpus" 60
-        echo "== round $round, $t: $slice s (log: $dir/log)"
-        nice -n 19 "$0" _campaign_one "$t" "$slice" "$build/fuzz/${t}_fuzzer" "$dir" >>"$dir/log" 2>&1 ||
-          echo "   $t stopped with a finding: see $dir/log and $dir/artifacts"
-        tail -n 12 "$dir/log" | grep -E '^(stat::|#[0-9]+ *DONE)' || true
+    campaign_lane() {  # campaign_lane LANE: the targets whose index falls in this lane
+      local lane=$1
+      for round in $(seq "$rounds"); do
+        for i in "${!targets[@]}"; do
+          [ $((i % lanes)) -eq "$lane" ] || continue
+          local t=${targets[$i]} dir="$build/campaign/${targets[$i]}"
+          mkdir -p "$dir/corpus"
+          [ -n "$(ls -A "$dir/corpus")" ] || make_seeds "$t" "$dir/corpus" 60
+          echo "== round $round, $t: $slice s (log: $dir/log)"
+          # The slice's CPU time (user and system, the fuzzer's own) goes to the log, so the
+          # campaign is counted in CPU time however busy the machine was.
+          { TIMEFORMAT="slice_cpu_seconds: %3U %3S"; time nice -n 19 "$0" _campaign_one "$t" "$slice" \
+              "$build/fuzz/${t}_fuzzer" "$dir"; } >>"$dir/log" 2>&1 ||
+            echo "   $t stopped with a finding: see $dir/log and $dir/artifacts"
+          tail -n 12 "$dir/log" | grep -E '^(stat::|#[0-9]+ *DONE)' || true
+        done
       done
-    done
+    }
+    for lane in $(seq 0 $((lanes - 1))); do campaign_lane "$lane" & done
+    wait
+    "$0" report
     ;;
   _campaign_one)
     fuzz "$2" "$3" "$4" "$5/corpus" "$5/artifacts"
+    ;;
+  report)
+    printf '%-14s %9s %12s %7s %7s %7s %9s\n' target cpu_hours executions cov ft inputs findings
+    for t in "${targets[@]}"; do
+      dir="$build/campaign/$t"
+      [ -f "$dir/log" ] || continue
+      awk -v t="$t" -v inputs="$(ls "$dir/corpus" | wc -l)" \
+          -v findings="$(ls "$dir/artifacts" 2>/dev/null | grep -cE '^(crash|leak|timeout|oom)-' || true)" '
+        /^slice_cpu_seconds:/ { cpu += $2 + $3 }
+        /^stat::number_of_executed_units:/ { runs += $2 }
+        /DONE +cov: / { for (i = 1; i < NF; i++) { if ($i == "cov:") cov = $(i + 1); if ($i == "ft:") ft = $(i + 1) } }
+        END { printf "%-14s %9.2f %12d %7s %7s %7d %9d\n", t, cpu / 3600, runs, cov, ft, inputs, findings }' "$dir/log"
+    done
     ;;
   run)
     target=$2 seconds=$3 binary=$4
