@@ -53,10 +53,11 @@ class LineBuilder {
     lines_.emplace_back();
   }
 
-  void character(char32_t c, double size, double char_extra) {
+  void character(char32_t c, double size, double char_extra, const FontMetrics* latin = nullptr) {
     open();
     const bool east_asian = is_east_asian(c);
-    double w = char_em(c) * size * 20;
+    const bool ascii = latin && c >= 0x20 && c < 0x7F;
+    double w = (ascii ? ascii_width(*latin, c) : char_em(c)) * size * 20;
     if (east_asian) w += char_extra;
     if (c == U' ' || c == 0x3000) {
       x_ += w;  // a space may hang past the margin
@@ -75,6 +76,7 @@ class LineBuilder {
     Line& line = lines_.back();
     line.font_size = std::max(line.font_size, size);
     line.has_east_asian = line.has_east_asian || east_asian;
+    if (ascii) line.western_line_em = std::max(line.western_line_em, latin->line_em);
   }
 
   void tab(double size) {
@@ -183,6 +185,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
   LineBuilder builder(text_width, text_width, first_x, styles.default_tab_stop());
   MeasuredParagraph out;
   double size = look.font_size;
+  const FontMetrics* latin = look.latin;
   bool hidden = false;
 
   auto off_flow = [&](Element e) {
@@ -196,7 +199,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
     if (hidden) return;
     for (xmlNode* n = t.node()->children; n; n = n->next) {
       if ((n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE) || !n->content) continue;
-      for (char32_t c : from_utf8(reinterpret_cast<const char*>(n->content))) builder.character(c, size, geometry.char_extra);
+      for (char32_t c : from_utf8(reinterpret_cast<const char*>(n->content))) builder.character(c, size, geometry.char_extra, latin);
     }
   };
 
@@ -207,6 +210,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
       if (name == "r") {
         const RunLook run = styles.run(e, look);
         size = run.font_size;
+        latin = run.latin;
         hidden = run.hidden;
         return true;
       }
@@ -267,13 +271,15 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
   // The paragraph mark sits on the last line.
   Line& last = out.lines.back();
   last.font_size = std::max(last.font_size, look.font_size);
+  if (look.latin) last.western_line_em = std::max(last.western_line_em, look.latin->line_em);
   for (Line& line : out.lines)
     if (line.font_size <= 0) line.font_size = look.font_size;
   return out;
 }
 
 double line_height(const Line& line, const ParagraphLook& look, const PageGeometry& geometry) {
-  const double text = line.font_size * 20 * (line.has_east_asian ? kEastAsianLine : kWesternLine);
+  const double western = line.western_line_em > 0 ? line.western_line_em : kWesternLine;
+  const double text = line.font_size * 20 * (line.has_east_asian ? kEastAsianLine : western);
   const double single = std::max(text, line.picture);
   const bool grid = geometry.line_grid && look.snap_to_grid;
   switch (look.line_rule) {

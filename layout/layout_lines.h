@@ -14,6 +14,7 @@ struct Line {
   double picture = 0;    // twips: the tallest inline picture or object on the line
   bool has_east_asian = false;
   bool page_break_after = false;
+  double western_line_em = 0;  // the tallest known Western font on the line, in ems; 0: none known
 };
 
 struct MeasuredParagraph {

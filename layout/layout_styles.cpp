@@ -41,9 +41,16 @@ struct LayoutStyles::Layer {
   std::optional<bool> page_break_before, keep_next, keep_lines, widow_control, snap_to_grid, contextual_spacing;
   std::optional<std::string> num_id;
   std::optional<int> num_level;
+  // The font of Latin text: a family name, or "@" and a theme font ("@minorHAnsi").
+  std::optional<std::string> latin_font;
+  std::optional<bool> bold;
 
   void read_run(Element rpr) {
     if (auto sz = number(rpr.child("sz"), "val"); sz && *sz > 0) font_size = *sz / 2;
+    const Element fonts = rpr.child("rFonts");
+    if (auto theme = fonts.attr("asciiTheme"); theme && !theme->empty()) latin_font = "@" + *theme;
+    else if (auto ascii = fonts.attr("ascii"); ascii && !ascii->empty()) latin_font = *ascii;
+    if (auto b = on_off(rpr.child("b"))) bold = b;
   }
 
   void read_paragraph(Element ppr) {
@@ -123,6 +130,8 @@ struct LayoutStyles::Layer {
     take(contextual_spacing, over.contextual_spacing);
     take(num_id, over.num_id);
     take(num_level, over.num_level);
+    take(latin_font, over.latin_font);
+    take(bold, over.bold);
   }
 };
 
@@ -145,7 +154,7 @@ struct LayoutStyles::Numbering {
 LayoutStyles::LayoutStyles(const docx::Document& document)
     : document_(document), defaults_(std::make_unique<Layer>()), numbering_(std::make_unique<Numbering>()) {
   const Element defaults = document.styles_root().child("docDefaults");
-  defaults_->font_size = 10.5;
+  defaults_->font_size = 10.0;
   defaults_->read_run(defaults.child("rPrDefault").child("rPr"));
   defaults_->read_paragraph(defaults.child("pPrDefault").child("pPr"));
 
@@ -178,9 +187,29 @@ LayoutStyles::LayoutStyles(const docx::Document& document)
     }
   } catch (const Error&) {
   }
+  // The theme names the fonts that "minorHAnsi" and "majorHAnsi" stand for.
+  try {
+    if (auto bytes = document.related_part("theme")) {
+      const docx::XmlDocPtr xml = docx::parse_xml(*bytes, "theme");
+      constexpr const char* kDrawing = "http://schemas.openxmlformats.org/drawingml/2006/main";
+      Element(xmlDocGetRootElement(xml.get())).walk([&](Element e) {
+        if (e.is("minorFont", kDrawing)) minor_latin_ = e.child("latin", kDrawing).attr("typeface").value_or("");
+        if (e.is("majorFont", kDrawing)) major_latin_ = e.child("latin", kDrawing).attr("typeface").value_or("");
+        return !(e.is("minorFont", kDrawing) || e.is("majorFont", kDrawing));
+      });
+    }
+  } catch (const Error&) {
+  }
 }
 
 LayoutStyles::~LayoutStyles() = default;
+
+const FontMetrics* LayoutStyles::latin_metrics(const std::optional<std::string>& font, bool bold) const {
+  if (!font) return nullptr;
+  if (font->empty() || (*font)[0] != '@') return font_metrics(*font, bold);
+  const std::string_view theme = std::string_view(*font).substr(1);
+  return font_metrics(theme.rfind("major", 0) == 0 ? major_latin_ : minor_latin_, bold);
+}
 
 void LayoutStyles::build_style(const std::string& id, Layer& out, int depth) const {
   const Element style = document_.style(id);
@@ -200,21 +229,18 @@ const LayoutStyles::Layer& LayoutStyles::paragraph_style(const std::string& id) 
   return *paragraph_styles_.emplace(id, std::move(layer)).first->second;
 }
 
-std::optional<double> LayoutStyles::character_style_size(const std::string& id, int depth) const {
-  auto it = character_sizes_.find(id);
-  if (it != character_sizes_.end()) return it->second;
-  std::optional<double> size;
+const LayoutStyles::Layer& LayoutStyles::character_style(const std::string& id, int depth) const {
+  auto it = character_styles_.find(id);
+  if (it != character_styles_.end()) return *it->second;
+  auto layer = std::make_unique<Layer>();
   const Element style = document_.style(id);
   if (style && depth <= kMaxStyleDepth) {
+    if (auto parent = style.child("basedOn").val(); parent && *parent != id) *layer = character_style(*parent, depth + 1);
     Layer own;
     own.read_run(style.child("rPr"));
-    size = own.font_size;
-    if (!size)
-      if (auto parent = style.child("basedOn").val(); parent && *parent != id)
-        size = character_style_size(*parent, depth + 1);
+    layer->overlay(own);
   }
-  character_sizes_.emplace(id, size);
-  return size;
+  return *character_styles_.emplace(id, std::move(layer)).first->second;
 }
 
 ParagraphLook LayoutStyles::paragraph(Element p) const {
@@ -261,16 +287,20 @@ ParagraphLook LayoutStyles::paragraph(Element p) const {
   look.style_id = std::move(style_id);
   look.num_id = layer.num_id.value_or("");
   look.num_level = layer.num_level.value_or(0);
+  look.latin = latin_metrics(layer.latin_font, layer.bold.value_or(false));
   return look;
 }
 
 RunLook LayoutStyles::run(Element r, const ParagraphLook& paragraph) const {
   RunLook look;
   const Element rpr = r.child("rPr");
-  look.font_size = paragraph_style(paragraph.style_id).font_size.value_or(10.5);
-  if (auto id = rpr.child("rStyle").val())
-    if (auto size = character_style_size(*id)) look.font_size = *size;
-  if (auto sz = number(rpr.child("sz"), "val"); sz && *sz > 0) look.font_size = *sz / 2;
+  Layer layer = paragraph_style(paragraph.style_id);
+  if (auto id = rpr.child("rStyle").val()) layer.overlay(character_style(*id));
+  Layer direct;
+  direct.read_run(rpr);
+  layer.overlay(direct);
+  look.font_size = layer.font_size.value_or(10.5);
+  look.latin = latin_metrics(layer.latin_font, layer.bold.value_or(false));
   look.hidden = on_off(rpr.child("vanish")).value_or(false);
   return look;
 }

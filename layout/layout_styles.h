@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "docx/document.h"
+#include "layout/font_metrics.h"
 
 namespace trv::office {
 
@@ -38,11 +39,13 @@ struct ParagraphLook {
   std::string style_id;
   std::string num_id;  // "" or "0": not numbered
   int num_level = 0;
+  const FontMetrics* latin = nullptr;  // of the paragraph mark's Latin font, when known
 };
 
 struct RunLook {
   double font_size = 10.5;  // points
   bool hidden = false;
+  const FontMetrics* latin = nullptr;  // of the run's Latin font, when known
 };
 
 class LayoutStyles {
@@ -70,15 +73,17 @@ class LayoutStyles {
   struct Layer;
   struct Numbering;
   const Layer& paragraph_style(const std::string& id) const;
-  std::optional<double> character_style_size(const std::string& id, int depth = 0) const;
+  const Layer& character_style(const std::string& id, int depth = 0) const;
+  const FontMetrics* latin_metrics(const std::optional<std::string>& font, bool bold) const;
   void build_style(const std::string& id, Layer& out, int depth) const;
 
   const docx::Document& document_;
   std::unique_ptr<Layer> defaults_;
   std::unique_ptr<Numbering> numbering_;
   double default_tab_stop_ = 420;
+  std::string minor_latin_, major_latin_;  // the theme's Latin fonts
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
-  mutable std::unordered_map<std::string, std::optional<double>> character_sizes_;
+  mutable std::unordered_map<std::string, std::unique_ptr<Layer>> character_styles_;
 };
 
 }  // namespace trv::office

@@ -73,6 +73,7 @@ TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
 TEST(PageLayout, LongTextWrapsByCharacterWidthAndFontSize) {
   // 8306 twips hold 39 CJK characters of 10.5 points, twice as many digits; 20 lines of 600.
   const std::string grid_page = sect(page_setup(grid(600)));
+  const std::string normal = R"(<w:sz w:val="21"/>)";
   std::string wide;
   for (int i = 0; i < 39 * 10; ++i) wide += "字";  // ten lines
   std::string digits(39 * 2 * 10, '7');              // ten lines as well
@@ -80,7 +81,7 @@ TEST(PageLayout, LongTextWrapsByCharacterWidthAndFontSize) {
   for (int i = 0; i < 19 * 10; ++i) big += "字";     // ten lines at 21 points
   const std::string large = R"(<w:sz w:val="42"/>)";
   for (const std::string& text : {wide, digits}) {
-    const PageMaps maps = pages_of(p(r(text)) + p(r("后")) + grid_page);
+    const PageMaps maps = pages_of(p(r(text, normal)) + p(r("后")) + grid_page);
     EXPECT_EQ(maps.paragraphs.at(0), 1);
     EXPECT_EQ(maps.paragraphs.at(1), 2);
   }
@@ -88,8 +89,46 @@ TEST(PageLayout, LongTextWrapsByCharacterWidthAndFontSize) {
   EXPECT_EQ(maps.paragraphs.at(0), 1);
   EXPECT_EQ(maps.paragraphs.at(1), 2);
   // One more character makes an eleventh line: the paragraph ends on page 2.
-  EXPECT_EQ(pages_of(p(r(wide + "字")) + grid_page).paragraphs.at(0), 2);
-  EXPECT_EQ(pages_of(p(r(wide), R"(<w:ind w:firstLineChars="200"/>)") + grid_page).paragraphs.at(0), 2);
+  EXPECT_EQ(pages_of(p(r(wide + "字", normal)) + grid_page).paragraphs.at(0), 2);
+  EXPECT_EQ(pages_of(p(r(wide, normal), R"(<w:ind w:firstLineChars="200"/>)") + grid_page).paragraphs.at(0), 2);
+  // Where nothing sets a size, text is 10 points, as in Word: 41 characters a line.
+  std::string unsized;
+  for (int i = 0; i < 41 * 10; ++i) unsized += "字";
+  EXPECT_EQ(pages_of(p(r(unsized)) + grid_page).paragraphs.at(0), 1);
+  EXPECT_EQ(pages_of(p(r(unsized + "字")) + grid_page).paragraphs.at(0), 2);
+}
+
+TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
+  // 6000 twips of 12-point lines without a grid: Times New Roman's single line is 1.15 em
+  // (21 lines), Calibri's 1.22 em (20). Its letters are wider too: 75 of them fill one line of
+  // Times New Roman (77 fit) but not of Calibri (72) or of 宋体, whose Latin letters are half
+  // a character (69).
+  auto lines = [](const std::string& font, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < 30; ++i)
+      out += p(r(text, R"(<w:rFonts w:ascii=")" + font + R"(" w:hAnsi=")" + font + R"("/><w:sz w:val="24"/>)"));
+    return out + sect(page_setup());
+  };
+  const std::string letters(75, 'a');
+  struct Case {
+    const char* name;
+    std::string body;
+    int first_on_page_two;
+  };
+  const Case cases[] = {
+      {"Times New Roman", lines("Times New Roman", "Word"), 21},
+      {"Calibri is taller", lines("Calibri", "Word"), 20},
+      {"a font not known here is measured as Times New Roman", lines("Foo Sans", "Word"), 21},
+      {"75 letters are one line of Times New Roman", lines("Times New Roman", letters), 21},
+      {"and two of Calibri", lines("Calibri", letters), 10},
+      {"and two of 宋体", lines("宋体", letters), 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageMaps maps = pages_of(c.body);
+    EXPECT_EQ(maps.paragraphs.at(c.first_on_page_two - 1), 1);
+    EXPECT_EQ(maps.paragraphs.at(c.first_on_page_two), 2);
+  }
 }
 
 TEST(PageLayout, ExplicitBreaksOpenANewPage) {

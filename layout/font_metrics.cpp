@@ -1,0 +1,67 @@
+#include "layout/font_metrics.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace trv::office {
+
+namespace {
+
+#include "layout/font_metrics_table.inc"
+
+// The Chinese faces of Windows set Latin letters and digits in half a character each.
+constexpr FontMetrics k_half_width{0, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
+                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
+                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
+                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
+                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
+                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}};
+
+struct Family {
+  std::string_view name;  // lower case, without spaces
+  const FontMetrics* regular;
+  const FontMetrics* bold;
+};
+
+constexpr std::array<Family, 24> kFamilies{{
+    {"timesnewroman", &k_serif, &k_serif_bold},
+    {"times", &k_serif, &k_serif_bold},
+    {"liberationserif", &k_serif, &k_serif_bold},
+    {"arial", &k_sans, &k_sans_bold},
+    {"helvetica", &k_sans, &k_sans_bold},
+    {"liberationsans", &k_sans, &k_sans_bold},
+    {"couriernew", &k_mono, &k_mono},
+    {"courier", &k_mono, &k_mono},
+    {"calibri", &k_calibri, &k_calibri_bold},
+    {"carlito", &k_calibri, &k_calibri_bold},
+    {"宋体", &k_half_width, &k_half_width},
+    {"simsun", &k_half_width, &k_half_width},
+    {"新宋体", &k_half_width, &k_half_width},
+    {"nsimsun", &k_half_width, &k_half_width},
+    {"黑体", &k_half_width, &k_half_width},
+    {"simhei", &k_half_width, &k_half_width},
+    {"仿宋", &k_half_width, &k_half_width},
+    {"fangsong", &k_half_width, &k_half_width},
+    {"仿宋_gb2312", &k_half_width, &k_half_width},
+    {"fangsong_gb2312", &k_half_width, &k_half_width},
+    {"楷体", &k_half_width, &k_half_width},
+    {"kaiti", &k_half_width, &k_half_width},
+    {"楷体_gb2312", &k_half_width, &k_half_width},
+    {"kaiti_gb2312", &k_half_width, &k_half_width},
+}};
+
+}  // namespace
+
+const FontMetrics* font_metrics(std::string_view family, bool bold) {
+  std::string key;
+  key.reserve(family.size());
+  for (const char c : family)
+    if (c != ' ') key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  const auto it = std::find_if(kFamilies.begin(), kFamilies.end(), [&](const Family& f) { return f.name == key; });
+  if (it == kFamilies.end()) return nullptr;
+  return bold ? it->bold : it->regular;
+}
+
+}  // namespace trv::office
