@@ -11,13 +11,14 @@ namespace {
 
 #include "layout/font_metrics_table.inc"
 
-// The Chinese faces of Windows set Latin letters and digits in half a character each.
-constexpr FontMetrics k_half_width{0, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                       0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}};
+// The Chinese faces of Windows set printable ASCII in half a character each; their other
+// letters are left to the general table (many of Latin-1 are full width there).
+constexpr FontMetrics make_half_width() {
+  FontMetrics m{0, {}};
+  for (int i = 0; i < 95 + 96 + 96; ++i) m.widths[i] = i < 95 ? 0.5 : -1;
+  return m;
+}
+constexpr FontMetrics k_half_width = make_half_width();
 
 struct Family {
   std::string_view name;  // lower case, without spaces

@@ -56,8 +56,8 @@ class LineBuilder {
   void character(char32_t c, double size, double char_extra, const FontMetrics* latin = nullptr) {
     open();
     const bool east_asian = is_east_asian(c);
-    const bool ascii = latin && c >= 0x20 && c < 0x7F;
-    double w = (ascii ? ascii_width(*latin, c) : char_em(c)) * size * 20;
+    const std::optional<double> known = latin && !east_asian ? known_width(*latin, c) : std::nullopt;
+    double w = known.value_or(char_em(c)) * size * 20;
     if (east_asian) w += char_extra;
     if (c == U' ' || c == 0x3000) {
       x_ += w;  // a space may hang past the margin
@@ -76,7 +76,7 @@ class LineBuilder {
     Line& line = lines_.back();
     line.font_size = std::max(line.font_size, size);
     line.has_east_asian = line.has_east_asian || east_asian;
-    if (ascii) line.western_line_em = std::max(line.western_line_em, latin->line_em);
+    if (known) line.western_line_em = std::max(line.western_line_em, latin->line_em);
   }
 
   void tab(double size) {
@@ -206,7 +206,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
   p.walk([&](Element e) {
     if (e.ns() == docx::kW) {
       const std::string_view name = e.local_name();
-      if (name == "pPr" || name == "rPr" || name == "instrText" || name == "delText" || name == "del") return false;
+      if (name == "pPr" || name == "rPr" || name == "instrText") return false;
       if (name == "r") {
         const RunLook run = styles.run(e, look);
         size = run.font_size;
@@ -214,7 +214,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
         hidden = run.hidden;
         return true;
       }
-      if (name == "t") {
+      if (name == "t" || name == "delText") {
         add_text(e);
         return false;
       }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Prints layout/font_metrics_table.inc: the advance widths of printable ASCII and the single
+"""Prints layout/font_metrics_table.inc: the advance widths of printable ASCII, Latin-1 and
+Cyrillic letters (the ranges of font_metrics.h) and the single
 line height of the Western faces bids use, read from the metric-compatible faces Debian ships
 (fonts-liberation2, fonts-crosextra-carlito): Liberation Serif for Times New Roman, Liberation
 Sans for Arial, Liberation Mono for Courier New, Carlito for Calibri.
@@ -69,7 +70,8 @@ def face(path):
     line = max(ascender - descender + gap, win_ascent + win_descent) / upm
     advances = [struct.unpack('>H', t['hmtx'][4 * i:4 * i + 2])[0] for i in range(metrics)]
     glyph = glyph_of(t['cmap'])
-    widths = [advances[min(glyph(c), metrics - 1)] / upm for c in range(32, 127)]
+    chars = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + list(range(0x400, 0x460))
+    widths = [advances[min(glyph(c), metrics - 1)] / upm if glyph(c) else -1 for c in chars]
     return line, widths
 
 

@@ -131,6 +131,18 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
   }
 }
 
+TEST(PageLayout, DeletedTextTakesRoomAsWordShowsIt) {
+  // Word lays out a tracked deletion in line, struck through, and saves its pages so: 390
+  // deleted characters are ten lines of the grid, and the next paragraph begins page 2.
+  std::string wide;
+  for (int i = 0; i < 39 * 10; ++i) wide += "字";
+  const std::string deleted = R"(<w:del w:id="1" w:author="A"><w:r><w:rPr><w:sz w:val="21"/></w:rPr><w:delText>)" +
+                              wide + "</w:delText></w:r></w:del>";
+  const PageMaps maps = pages_of(p(deleted) + p(r("后")) + sect(page_setup(grid(600))));
+  EXPECT_EQ(maps.paragraphs.at(0), 1);
+  EXPECT_EQ(maps.paragraphs.at(1), 2);
+}
+
 TEST(PageLayout, ExplicitBreaksOpenANewPage) {
   const std::string setup = sect(page_setup());
   struct Case {
