@@ -221,6 +221,14 @@ void LayoutStyles::build_style(const std::string& id, Layer& out, int depth) con
   out.overlay(own);
 }
 
+const LayoutStyles::Layer& LayoutStyles::style_only(const std::string& id) const {
+  auto it = style_only_.find(id);
+  if (it != style_only_.end()) return *it->second;
+  auto layer = std::make_unique<Layer>();
+  build_style(id, *layer, 0);
+  return *style_only_.emplace(id, std::move(layer)).first->second;
+}
+
 const LayoutStyles::Layer& LayoutStyles::paragraph_style(const std::string& id) const {
   auto it = paragraph_styles_.find(id);
   if (it != paragraph_styles_.end()) return *it->second;
@@ -243,13 +251,22 @@ const LayoutStyles::Layer& LayoutStyles::character_style(const std::string& id, 
   return *character_styles_.emplace(id, std::move(layer)).first->second;
 }
 
-ParagraphLook LayoutStyles::paragraph(Element p) const {
+ParagraphLook LayoutStyles::paragraph(Element p, const std::string& table_style) const {
   const Element ppr = p.child("pPr");
   std::string style_id;
   if (auto id = ppr.child("pStyle").val()) style_id = *id;
   else if (const Element def = document_.default_paragraph_style()) style_id = def.attr("styleId").value_or("");
 
-  Layer layer = paragraph_style(style_id);
+  // In a table the table style's paragraph properties come between the document defaults
+  // and the paragraph's style.
+  Layer layer = table_style.empty() ? paragraph_style(style_id) : *defaults_;
+  if (!table_style.empty()) {
+    layer.overlay(style_only(table_style));
+    layer.font_size = paragraph_style(style_id).font_size;  // sizes stay the paragraph style's
+    Layer own = style_only(style_id);
+    own.font_size.reset();
+    layer.overlay(own);
+  }
   Layer direct;
   direct.read_paragraph(ppr);
   direct.read_run(ppr.child("rPr"));

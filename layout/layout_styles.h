@@ -55,7 +55,8 @@ class LayoutStyles {
   LayoutStyles(const LayoutStyles&) = delete;
   LayoutStyles& operator=(const LayoutStyles&) = delete;
 
-  ParagraphLook paragraph(docx::Element p) const;
+  // The look of paragraph `p`; `table_style` is the style id of the table it stands in, if any.
+  ParagraphLook paragraph(docx::Element p, const std::string& table_style = {}) const;
   RunLook run(docx::Element r, const ParagraphLook& paragraph) const;
   // The document's base font size in points (document defaults and default paragraph
   // style): the character grid counts in it.
@@ -73,6 +74,7 @@ class LayoutStyles {
   struct Layer;
   struct Numbering;
   const Layer& paragraph_style(const std::string& id) const;
+  const Layer& style_only(const std::string& id) const;  // the style chain without the defaults
   const Layer& character_style(const std::string& id, int depth = 0) const;
   const FontMetrics* latin_metrics(const std::optional<std::string>& font, bool bold) const;
   void build_style(const std::string& id, Layer& out, int depth) const;
@@ -84,6 +86,7 @@ class LayoutStyles {
   std::string minor_latin_, major_latin_;  // the theme's Latin fonts
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> character_styles_;
+  mutable std::unordered_map<std::string, std::unique_ptr<Layer>> style_only_;
 };
 
 }  // namespace trv::office

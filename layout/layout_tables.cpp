@@ -27,7 +27,7 @@ double number(Element e, std::string_view name, double fallback) {
 }
 
 double block_height(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
-                    int& pictures, int depth);
+                    int& pictures, int depth, const std::string& table_style);
 
 std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageGeometry& geometry, double width,
                             int depth) {
@@ -41,6 +41,7 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
   const double scale = grid_total > width * 1.05 && grid_total > 0 ? width / grid_total : 1.0;
   const Element margins = tbl.child("tblPr").child("tblCellMar");
   const double margin = number(margins.child("left"), "w", kCellMargin) + number(margins.child("right"), "w", kCellMargin);
+  const std::string table_style = tbl.child("tblPr").child("tblStyle").val().value_or("");
 
   std::vector<RowBox> rows;
   for_each_block_item(tbl, [&](Element tr) {
@@ -68,7 +69,8 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
       }
       if (cell_width <= 0) cell_width = width / static_cast<double>(std::max<std::size_t>(1, cells.size()));
       column += span;
-      const double h = block_height(tc, styles, geometry, std::max(200.0, cell_width - margin), row.pictures, depth + 1);
+      const double h = block_height(tc, styles, geometry, std::max(200.0, cell_width - margin), row.pictures, depth + 1,
+                                    table_style);
       // A cell that continues a vertical merge is empty; the merge's first cell is counted
       // in its own row.
       tallest = std::max(tallest, h);
@@ -82,12 +84,12 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
 }
 
 double block_height(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
-                    int& pictures, int depth) {
+                    int& pictures, int depth, const std::string& table_style) {
   double height = 0;
   if (depth > kMaxNesting) return height;
   for_each_block_item(container, [&](Element e) {
     if (e.is("p")) {
-      const ParagraphLook look = styles.paragraph(e);
+      const ParagraphLook look = styles.paragraph(e, table_style);
       const MeasuredParagraph measured = measure_paragraph(e, look, styles, geometry, width);
       height += space_before(look, geometry) + space_after(look, geometry);
       for (const Line& line : measured.lines) height += line_height(line, look, geometry);
@@ -110,7 +112,7 @@ std::vector<RowBox> measure_rows(Element tbl, const LayoutStyles& styles, const 
 
 double measure_block(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
                      int& pictures) {
-  return block_height(container, styles, geometry, width, pictures, 0);
+  return block_height(container, styles, geometry, width, pictures, 0, {});
 }
 
 }  // namespace trv::office

@@ -272,5 +272,38 @@ TEST(PageLayout, StyleChainDecidesTheSize) {
   EXPECT_GE(big.total, 2);
 }
 
+TEST(PageLayout, TableStyleSpacingComesBetweenTheDefaultsAndTheParagraphStyle) {
+  // The defaults give every paragraph 30 points after it; the table style takes that away in
+  // its cells, unless the cell's paragraph style sets it again. Ten rows of one line fit on the
+  // page (2200 twips) without the space, not with it (8200).
+  const std::string styles = trv::testing::styles_xml(
+      R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="600"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+      R"(<w:style w:type="table" w:styleId="Grid"><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Spaced"><w:pPr><w:spacing w:after="600"/></w:pPr></w:style>)");
+  auto table = [](const std::string& tbl_style, const std::string& cell_ppr) {
+    std::string rows;
+    for (int i = 0; i < 10; ++i) rows += tr(tc(p(r("格"), cell_ppr)));
+    return "<w:tbl><w:tblPr>" + tbl_style + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>" + rows +
+           "</w:tbl>" + p(r("后")) + sect(page_setup());
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    int page_after;
+  };
+  const Case cases[] = {
+      {"the table style's spacing", table(R"(<w:tblStyle w:val="Grid"/>)", ""), 1},
+      {"no table style: the defaults'", table("", ""), 2},
+      {"the paragraph style's beats the table style's", table(R"(<w:tblStyle w:val="Grid"/>)", R"(<w:pStyle w:val="Spaced"/>)"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trv::testing::TempDir dir;
+    const auto path = trv::testing::write_docx(dir / "d.docx", c.body, {{"word/styles.xml", styles}});
+    const PageMaps maps = estimate_pages(docx::Document(path));
+    EXPECT_EQ(maps.paragraphs.rbegin()->second, c.page_after);
+  }
+}
+
 }  // namespace
 }  // namespace trv::office
