@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iostream>
 
 #include "app/gui/checker_app.h"
 #include "app/gui/file_chooser.h"
@@ -65,6 +66,10 @@ void CheckerApp::add_dropped_files(const std::vector<std::string>& paths) {
   std::vector<std::string> documents;
   for (const auto& path : paths)
     if (has_document_extension(path)) documents.push_back(path);
+  // In the log, for a drop that seems to do nothing: what arrived and what the list took.
+  std::cerr << "[拖入] " << paths.size() << " 个文件，其中文档 " << documents.size() << " 个";
+  for (const auto& path : documents) std::cerr << "：" << path;
+  std::cerr << std::endl;
   add_to_list(documents, true);
 }
 

@@ -16,11 +16,11 @@ struct DisplayClose {
   void operator()(Display* d) const noexcept { XCloseDisplay(d); }
 };
 
-// Waits up to five seconds for an event that `match` accepts, answering selection requests
-// with `data` meanwhile.
+// Waits up to `seconds` for an event that `match` accepts, answering selection requests with
+// `data` meanwhile.
 template <typename Match>
-bool wait_for(Display* dpy, Window source, const std::string& data, Atom uri_type, Match match) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+bool wait_for(Display* dpy, Window source, const std::string& data, Atom uri_type, int seconds, Match match) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     while (XPending(dpy)) {
       XEvent ev;
@@ -74,7 +74,8 @@ void send_client_message(Display* dpy, Window target, Atom type, long l0, long l
 
 }  // namespace
 
-XdndSource::XdndSource(int x, int y, std::string uri_list) : uri_list_(std::move(uri_list)) {
+XdndSource::XdndSource(int x, int y, std::string uri_list, int seconds)
+    : uri_list_(std::move(uri_list)), seconds_(seconds) {
   thread_ = std::thread([this, x, y] {
     run(x, y);
     done_ = true;
@@ -131,7 +132,7 @@ void XdndSource::run(int x, int y) {
   send_client_message(dpy, target, position, static_cast<long>(source), 0, (static_cast<long>(x) << 16) | y,
                       CurrentTime, static_cast<long>(copy));
   XClientMessageEvent status_event{};
-  if (!wait_for(dpy, source, uri_list_, uri_type, [&](const XEvent& ev) {
+  if (!wait_for(dpy, source, uri_list_, uri_type, seconds_, [&](const XEvent& ev) {
         if (ev.type != ClientMessage || ev.xclient.message_type != status) return false;
         status_event = ev.xclient;
         return true;
@@ -142,7 +143,7 @@ void XdndSource::run(int x, int y) {
   outcome_.position_accepted = status_event.data.l[1] & 1;
   send_client_message(dpy, target, drop, static_cast<long>(source), 0, CurrentTime, 0, 0);
   XClientMessageEvent finished_event{};
-  if (!wait_for(dpy, source, uri_list_, uri_type, [&](const XEvent& ev) {
+  if (!wait_for(dpy, source, uri_list_, uri_type, seconds_, [&](const XEvent& ev) {
         if (ev.type != ClientMessage || ev.xclient.message_type != finished) return false;
         finished_event = ev.xclient;
         return true;

@@ -19,8 +19,9 @@ struct XdndOutcome {
 
 class XdndSource {
  public:
-  // Starts dropping `uri_list` at root coordinates (x, y) of the default display.
-  XdndSource(int x, int y, std::string uri_list);
+  // Starts dropping `uri_list` at root coordinates (x, y) of the default display, waiting up
+  // to `seconds` for each answer of the target.
+  XdndSource(int x, int y, std::string uri_list, int seconds = 5);
   ~XdndSource();
   XdndSource(const XdndSource&) = delete;
   XdndSource& operator=(const XdndSource&) = delete;
@@ -32,6 +33,7 @@ class XdndSource {
  private:
   void run(int x, int y);
   std::string uri_list_;
+  int seconds_;
   XdndOutcome outcome_;
   std::atomic<bool> done_{false};
   std::thread thread_;
