@@ -47,17 +47,23 @@ void reap_finished_launchers() {
 #endif
 
 #ifdef _WIN32
-// The window that accepts dropped files: Tk's window procedure that it replaced, and the
-// program's handler. Only the main window accepts drops, so one of each suffices.
+// A window that accepts dropped files: Tk's window procedure that it replaced, and the
+// program's handler. The main window and the tender dialog each have one.
 struct DropTarget {
   HWND window = nullptr;
   WNDPROC tk_procedure = nullptr;
   std::function<void(const std::vector<std::string>&)> on_drop;
 };
 
-DropTarget& drop_target() {
-  static DropTarget target;
-  return target;
+std::vector<DropTarget>& drop_targets() {
+  static std::vector<DropTarget> targets;
+  return targets;
+}
+
+DropTarget* drop_target(HWND window) {
+  for (DropTarget& target : drop_targets())
+    if (target.window == window) return &target;
+  return nullptr;
 }
 
 std::vector<std::string> dropped_paths(HDROP drop) {
@@ -74,26 +80,29 @@ std::vector<std::string> dropped_paths(HDROP drop) {
 }
 
 LRESULT CALLBACK drop_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  DropTarget& target = drop_target();
+  DropTarget* target = drop_target(window);
+  if (!target) return DefWindowProcW(window, message, wparam, lparam);  // not reached: set only on targets
   if (message == WM_DROPFILES) {
     const auto drop = reinterpret_cast<HDROP>(wparam);
+    // A copy: the handler may open or close a window, and with it change the list of targets.
+    const auto on_drop = target->on_drop;
     try {
       const auto paths = dropped_paths(drop);
-      if (target.on_drop) target.on_drop(paths);
+      if (on_drop) on_drop(paths);
     } catch (...) {
       // The list stays as it was; the window procedure must return normally.
     }
     DragFinish(drop);
     return 0;
   }
+  const WNDPROC tk_procedure = target->tk_procedure;
   if (message == WM_NCDESTROY) {
     DragAcceptFiles(window, FALSE);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(target.tk_procedure));
-    const WNDPROC tk_procedure = target.tk_procedure;
-    target = DropTarget{};
-    return CallWindowProcW(tk_procedure, window, message, wparam, lparam);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tk_procedure));
+    auto& targets = drop_targets();
+    targets.erase(targets.begin() + (target - targets.data()));
   }
-  return CallWindowProcW(target.tk_procedure, window, message, wparam, lparam);
+  return CallWindowProcW(tk_procedure, window, message, wparam, lparam);
 }
 #endif
 }  // namespace
@@ -181,20 +190,17 @@ bool native_file_drop() {
 bool accept_dropped_files(const std::string& frame,
                           std::function<void(const std::vector<std::string>&)> on_drop) {
 #ifdef _WIN32
-  DropTarget& target = drop_target();
-  if (target.window) return false;
   const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(frame.c_str(), nullptr, 0)));
-  if (!window || !IsWindow(window)) return false;
+  if (!window || !IsWindow(window) || drop_target(window)) return false;
+  DropTarget target;
   target.on_drop = std::move(on_drop);
   target.window = window;
   target.tk_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&drop_procedure)));
-  if (!target.tk_procedure) {
-    target = DropTarget{};
-    return false;
-  }
+  if (!target.tk_procedure) return false;
+  drop_targets().push_back(std::move(target));
   // Explorer drops on the window under the pointer or the nearest ancestor that accepts files:
-  // every widget of the main window lies inside this frame.
+  // every widget of the top-level window lies inside this frame.
   DragAcceptFiles(window, TRUE);
   return true;
 #else

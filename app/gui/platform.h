@@ -41,9 +41,9 @@ bool native_file_drop();
 // On Windows, makes the top-level window whose handle Tk's "wm frame" gives (`frame`, "0x…")
 // accept files dropped from Explorer (DragAcceptFiles): each drop calls `on_drop` with the
 // dropped paths in UTF-8, on the thread that runs the window's event loop; an exception from
-// it is swallowed, since it must not cross the window procedure. Once per window. Returns
-// false, with nothing changed, elsewhere (X11 drops come through tkdnd) or when `frame` is not
-// a window's handle.
+// it is swallowed, since it must not cross the window procedure. Once per window; the window's
+// destruction ends it. Returns false, with nothing changed, elsewhere (X11 drops come through
+// tkdnd), when `frame` is not a window's handle, or when the window accepts drops already.
 bool accept_dropped_files(const std::string& frame,
                           std::function<void(const std::vector<std::string>&)> on_drop);
 

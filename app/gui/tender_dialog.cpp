@@ -6,6 +6,7 @@
 #include "app/core/profiles.h"
 #include "app/gui/checker_app.h"
 #include "app/gui/drag_drop.h"
+#include "app/gui/platform.h"
 #include "app/gui/constants.h"
 #include "app/gui/styles.h"
 #include "docx/error.h"
@@ -220,6 +221,19 @@ void CheckerApp::show_tender_dialog() {
   interp.call({"text", result, "-wrap", "char", "-font", FONT_9, "-relief", "solid", "-borderwidth", "1",
                "-state", "disabled"});
   interp.call({"pack", result, "-fill", "both", "-expand", "1", "-padx", "12"});
+
+  // On Windows a tender dragged from Explorer anywhere onto the dialog is opened the same way;
+  // the dialog's frame window exists once Tk has made it.
+  if (setup.shell_drop) {
+    try {
+      interp.call({"update", "idletasks"});
+      accept_dropped_files(interp.call({"wm", "frame", dialog}), [open_tender](const std::vector<std::string>& paths) {
+        if (!paths.empty()) open_tender(paths.front());
+      });
+    } catch (const Error&) {
+      // No frame window: the tender comes through the file dialog or the paste box only.
+    }
+  }
 }
 
 }  // namespace trv::gui
