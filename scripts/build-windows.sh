@@ -93,7 +93,8 @@ echo "== 库缓存: $CACHE"
 
 stamp() { echo "$CACHE/.$1.done"; }
 if [ $if_cached -eq 1 ]; then
-  for step in icu-host icu libxml2 libzip tcl tk json libpng expat exiv2; do
+  # The steps whose stamps make a complete cache; the test command reads the same list.
+  for step in $(cat "$ROOT/scripts/windows_library_steps"); do
     if [ ! -e "$(stamp $step)" ]; then
       echo "Windows 库尚未缓存（缺 $step），跳过 Windows 构建"
       exit 0

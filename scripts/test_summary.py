@@ -2,8 +2,11 @@
 """The end of the README's test command: which ctest labels ran, which were skipped and why.
 
   test_summary.py --windows-requested
-      exits 0 when the Windows tests are asked for: TRELVANE_TEST_WINDOWS=1, or the cache of
-      scripts/build-windows.sh (TRELVANE_MINGW_CACHE, else ~/.cache/trelvane-mingw) exists.
+      exits 0 when the Windows tests are asked for: TRELVANE_TEST_WINDOWS=1, or a complete
+      library cache of scripts/build-windows.sh (under TRELVANE_MINGW_CACHE, else
+      ~/.cache/trelvane-mingw: a folder with the stamp of every step it lists in
+      scripts/windows_library_steps). A cache still being built, or left half-built, is no request:
+      `build-windows.sh --if-cached` builds nothing from it either.
   test_summary.py JUNIT_XML TESTS_JSON
       JUNIT_XML from `ctest --output-junit`, TESTS_JSON from `ctest --show-only=json-v1`.
       Prints one line per label; exits 1 when a test failed or did not run, or when a Wine test
@@ -19,11 +22,16 @@ from pathlib import Path
 WINDOWS_LABELS = ("wine",)
 
 
-def windows_requested(env=os.environ):
+LIBRARY_STEPS = Path(__file__).with_name("windows_library_steps")
+
+
+def windows_requested(env=os.environ, steps_file=LIBRARY_STEPS):
     if env.get("TRELVANE_TEST_WINDOWS") == "1":
         return True
-    cache = env.get("TRELVANE_MINGW_CACHE") or str(Path(env.get("HOME", "~")).expanduser() / ".cache/trelvane-mingw")
-    return Path(cache).is_dir()
+    cache = Path(env.get("TRELVANE_MINGW_CACHE") or Path(env.get("HOME", "~")).expanduser() / ".cache/trelvane-mingw")
+    steps = steps_file.read_text().split()
+    keys = [d for d in cache.iterdir() if d.is_dir()] if cache.is_dir() else []
+    return any(all((key / f".{step}.done").exists() for step in steps) for key in keys)
 
 
 def labels_of(tests_json):

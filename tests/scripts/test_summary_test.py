@@ -2,6 +2,7 @@
 that ran, skips and their reasons, and a skipped Wine test failing the run once the Windows
 tests were asked for (by TRELVANE_TEST_WINDOWS=1 or by the library cache)."""
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -61,24 +62,32 @@ class Summary(unittest.TestCase):
 
 
 class WindowsRequested(unittest.TestCase):
-    def test_by_variable_or_by_cache(self):
+    def test_by_variable_or_by_a_complete_cache(self):
         with tempfile.TemporaryDirectory() as home:
-            cache = Path(home) / "elsewhere"
-            cases = [  # (environment, the cache folders to make, asked for)
-                ({"HOME": home}, [], False),
-                ({"HOME": home, "TRELVANE_TEST_WINDOWS": "1"}, [], True),
-                ({"HOME": home, "TRELVANE_TEST_WINDOWS": "0"}, [], False),
-                ({"HOME": home}, [Path(home) / ".cache/trelvane-mingw"], True),
-                ({"HOME": home, "TRELVANE_MINGW_CACHE": str(cache)}, [], False),
-                ({"HOME": home, "TRELVANE_MINGW_CACHE": str(cache)}, [cache], True),
+            steps = Path(home) / "steps"
+            steps.write_text("icu tk\n")
+            default = Path(home) / ".cache/trelvane-mingw/key1"
+            elsewhere = Path(home) / "elsewhere/key2"
+            cases = [  # (environment, the cache key folder to make, its stamps, asked for)
+                ({"HOME": home}, None, [], False),
+                ({"HOME": home, "TRELVANE_TEST_WINDOWS": "1"}, None, [], True),
+                ({"HOME": home, "TRELVANE_TEST_WINDOWS": "0"}, None, [], False),
+                ({"HOME": home}, default, ["icu", "tk"], True),
+                # A cold build under way or broken off: not every library is there.
+                ({"HOME": home}, default, [], False),
+                ({"HOME": home}, default, ["icu"], False),
+                ({"HOME": home, "TRELVANE_MINGW_CACHE": str(elsewhere.parent)}, default, ["icu", "tk"], False),
+                ({"HOME": home, "TRELVANE_MINGW_CACHE": str(elsewhere.parent)}, elsewhere, ["icu", "tk"], True),
             ]
-            for env, folders, asked in cases:
-                with self.subTest(env=env, folders=folders):
-                    for folder in folders:
-                        folder.mkdir(parents=True)
-                    self.assertEqual(test_summary.windows_requested(env), asked)
-                    for folder in folders:
-                        folder.rmdir()
+            for env, key, stamps, asked in cases:
+                with self.subTest(env=env, key=key, stamps=stamps):
+                    if key:
+                        key.mkdir(parents=True)
+                        for stamp in stamps:
+                            (key / f".{stamp}.done").touch()
+                    self.assertEqual(test_summary.windows_requested(env, steps), asked)
+                    if key:
+                        shutil.rmtree(key.parent)
 
 
 class WineSkip(unittest.TestCase):
