@@ -4,11 +4,13 @@ folder of the (Chinese-named) user. Screenshots of both windows are left in the 
 
   window_starts.py WINDOWS_BUILD WORK_DIR
 """
+import contextlib
 import os
 import shutil
 import subprocess
 import sys
 import time
+import types
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
@@ -70,8 +72,12 @@ def start_display(log):
     sys.exit(f"no X display could be started; see {log}")
 
 
-def main():
-    build, work = Path(sys.argv[1]), Path(sys.argv[2])
+@contextlib.contextmanager
+def main_window(build, work, folder):
+    """trelvane.exe under Wine on a display of its own, past its disclaimer: yields a namespace
+    with the display, the Wine environment, the program's process, the main window's X id, the
+    program's log file and the folder of screenshots (work/folder). Skips (exit 77) without the
+    Windows build or the tools; ends Wine and the display afterwards."""
     wine_env.windows_build(build)
     # The window needs the Tcl/Tk DLLs and script libraries beside it: the installer's staged tree.
     program_file = build / "stage" / "bin" / "trelvane.exe"
@@ -81,7 +87,7 @@ def main():
         if not shutil.which(tool):
             wine_env.skip(f"{tool} not found")
     prefix = wine_env.ensure_prefix(work / "prefix")
-    shots = work / "window"
+    shots = work / folder
     shutil.rmtree(shots, ignore_errors=True)
     shots.mkdir(parents=True)
     log = wine_env.linux_path(prefix, wine_env.PROFILE) / ".trelvane" / "trelvane.log"
@@ -101,20 +107,26 @@ def main():
         # "我已阅读并同意" is the rightmost button of the bottom row.
         subprocess.run(["xdotool", "mousemove", str(x + width - 90), str(y + height - 35), "click", "1"],
                        env={**os.environ, "DISPLAY": display}, check=True)
-        shown_window(display, "Trelvane - 墨衡 .*", shots, "main.png",
-                     "the main window did not appear after the disclaimer")
-        if program.poll() is not None:
-            sys.exit(f"the program ended with status {program.returncode}")
-        if not log.is_file():
-            sys.exit(f"no log file at {log}")
-        print(f"screenshots in {shots}")
+        window = shown_window(display, "Trelvane - 墨衡 .*", shots, "main.png",
+                              "the main window did not appear after the disclaimer")
+        yield types.SimpleNamespace(display=display, env=env, program=program, window=window, log=log, shots=shots)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
         program.wait(timeout=60)
         xvfb.terminate()
         xvfb.wait(timeout=30)
+
+
+def main():
+    build, work = Path(sys.argv[1]), Path(sys.argv[2])
+    with main_window(build, work, "window") as started:
+        if started.program.poll() is not None:
+            sys.exit(f"the program ended with status {started.program.returncode}")
+        if not started.log.is_file():
+            sys.exit(f"no log file at {started.log}")
+        print(f"screenshots in {started.shots}")
     # A GUI program has no standard output of its own: nothing reaches the pipe.
-    if program.stdout.read():
+    if started.program.stdout.read():
         sys.exit("the window program wrote to standard output instead of its log")
 
 
