@@ -68,6 +68,18 @@ std::set<std::string> python_docx_failures(const fs::path& python, const std::ve
   return failed;
 }
 
+// Every copy opens in python-docx where its source does (sources[i] is the source of copies[i]).
+void expect_copies_open_where_sources_do(const fs::path& python, const std::vector<fs::path>& sources,
+                                         const std::vector<fs::path>& copies, const fs::path& scratch,
+                                         const std::string& copy_kind) {
+  std::vector<fs::path> both = sources;
+  both.insert(both.end(), copies.begin(), copies.end());
+  const auto failed = python_docx_failures(python, both, scratch);
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    EXPECT_TRUE(!failed.count(copies[i].u8string()) || failed.count(sources[i].u8string()))
+        << sources[i] << ": python-docx opens the source but not its " << copy_kind;
+}
+
 // Converts the files to PDF in one LibreOffice call with a private profile; returns the files
 // that gave no PDF. Each file needs a distinct stem.
 std::vector<fs::path> libreoffice_failures(const fs::path& soffice, const std::vector<fs::path>& files,
@@ -333,15 +345,8 @@ TEST(MarkedCopyClients, CorpusCopiesKeepTheirTextPairTheirBookmarksAndOpen) {
   }
   ASSERT_FALSE(copies.empty()) << "no document of the corpus could be opened";
 
-  if (clients.python) {
-    // A copy may only fail where python-docx already fails on its source.
-    std::vector<fs::path> both = sources;
-    both.insert(both.end(), copies.begin(), copies.end());
-    const auto failed = python_docx_failures(*clients.python, both, dir.path());
-    for (std::size_t i = 0; i < copies.size(); ++i)
-      EXPECT_TRUE(!failed.count(copies[i].u8string()) || failed.count(sources[i].u8string()))
-          << sources[i] << ": python-docx opens the source but not its marked copy";
-  }
+  // A copy may only fail where python-docx already fails on its source.
+  if (clients.python) expect_copies_open_where_sources_do(*clients.python, sources, copies, dir.path(), "marked copy");
   if (clients.soffice) {
     // A spread of twelve, renamed to distinct stems for the one output folder.
     std::vector<fs::path> sample;
@@ -425,14 +430,8 @@ TEST(FixedCopyClients, CorpusCorrectedCopiesOpenInLibreOfficeAndPythonDocx) {
     }
   }
   ASSERT_FALSE(copies.empty());
-  if (clients.python) {
-    std::vector<fs::path> both = sources;
-    both.insert(both.end(), copies.begin(), copies.end());
-    const auto failed = python_docx_failures(*clients.python, both, dir.path());
-    for (std::size_t i = 0; i < copies.size(); ++i)
-      EXPECT_TRUE(!failed.count(copies[i].u8string()) || failed.count(sources[i].u8string()))
-          << sources[i] << ": python-docx opens the source but not its corrected copy";
-  }
+  if (clients.python)
+    expect_copies_open_where_sources_do(*clients.python, sources, copies, dir.path(), "corrected copy");
   if (clients.soffice) {
     std::vector<fs::path> sample;
     const std::size_t step = std::max<std::size_t>(1, copies.size() / 12);
