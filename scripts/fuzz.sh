@@ -7,7 +7,9 @@
 #                                         lowest priority; the corpus grows in
 #                                         build-fuzz/campaign/TARGET, crashes land beside it,
 #                                         each slice's final figures and CPU time are appended to its
-#                                         log; FUZZ_LANES=2 runs two targets at once (one per core)
+#                                         log; FUZZ_LANES=2 runs two targets at once (one per core);
+#                                         FUZZ_GOAL_HOURS=1 passes over a target once its CPU time
+#                                         in the campaign reaches that many hours
 #   scripts/fuzz.sh report                the campaign so far, per target: CPU time, executions,
 #                                         coverage, inputs kept, findings
 #   scripts/fuzz.sh run TARGET SECONDS BINARY   one run (what the ctest entries call)
@@ -65,12 +67,17 @@ case "${1:-}" in
   campaign)
     slice=${2:-600} rounds=${3:-6} lanes=${FUZZ_LANES:-1}
     configure_and_build
+    goal=${FUZZ_GOAL_HOURS:-}
     campaign_lane() {  # campaign_lane LANE: the targets whose index falls in this lane
       local lane=$1
       for round in $(seq "$rounds"); do
         for i in "${!targets[@]}"; do
           [ $((i % lanes)) -eq "$lane" ] || continue
           local t=${targets[$i]} dir="$build/campaign/${targets[$i]}"
+          if [ -n "$goal" ] && [ -f "$dir/log" ] &&
+             awk -v goal="$goal" '/^slice_cpu_seconds:/ { cpu += $2 + $3 } END { exit !(cpu >= goal * 3600) }' "$dir/log"; then
+            continue
+          fi
           mkdir -p "$dir/corpus"
           [ -n "$(ls -A "$dir/corpus")" ] || make_seeds "$t" "$dir/corpus" 60
           echo "== round $round, $t: $slice s (log: $dir/log)"
