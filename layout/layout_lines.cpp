@@ -307,4 +307,19 @@ double space_after(const ParagraphLook& look, const PageGeometry& geometry) {
   return std::max(0.0, look.after);
 }
 
+double space_between(const ParagraphLook& above, const ParagraphLook& below, const PageGeometry& geometry) {
+  const bool same_style = above.style_id == below.style_id;
+  const double after = above.contextual_spacing && same_style ? 0 : space_after(above, geometry);
+  const double before = below.contextual_spacing && same_style ? 0 : space_before(below, geometry);
+  if (above.after_auto && below.before_auto) {
+    // Numbered headings are headings, not list items.
+    const auto list_item = [](const ParagraphLook& look) {
+      return !look.num_id.empty() && look.num_id != "0" && look.outline_level >= 9;
+    };
+    if (list_item(above) && list_item(below)) return 0;
+    return std::max(after, before);
+  }
+  return after + before;
+}
+
 }  // namespace trv::office

@@ -36,6 +36,12 @@ double line_height(const Line& line, const ParagraphLook& look, const PageGeomet
 double space_before(const ParagraphLook& look, const PageGeometry& geometry);
 double space_after(const ParagraphLook& look, const PageGeometry& geometry);
 
+// The space between neighbouring paragraphs `above` and `below`, in twips: the one's space
+// after and the other's before, except that a paragraph with contextual spacing drops its own
+// next to one of its style, and automatic spacing on both sides is shared as on a web page
+// (the larger of the two; none between the items of a list).
+double space_between(const ParagraphLook& above, const ParagraphLook& below, const PageGeometry& geometry);
+
 // Width in ems of a character in the common Chinese and Western fonts.
 double char_em(char32_t c);
 bool is_east_asian(char32_t c);

@@ -1,5 +1,6 @@
 #include "layout/layout_styles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -39,8 +40,9 @@ struct LayoutStyles::Layer {
   std::optional<double> indent_left, indent_right, first_line;
   std::optional<double> indent_left_chars, indent_right_chars, first_line_chars;
   std::optional<bool> page_break_before, keep_next, keep_lines, widow_control, snap_to_grid, contextual_spacing;
+  std::optional<bool> before_auto, after_auto;
   std::optional<std::string> num_id;
-  std::optional<int> num_level;
+  std::optional<int> num_level, outline_level;
   // The font of Latin text: a family name, or "@" and a theme font ("@minorHAnsi").
   std::optional<std::string> latin_font;
   std::optional<bool> bold;
@@ -66,9 +68,8 @@ struct LayoutStyles::Layer {
       if (auto v = number(spacing, "after")) after = *v;
       if (auto v = number(spacing, "beforeLines")) before_lines = *v;
       if (auto v = number(spacing, "afterLines")) after_lines = *v;
-      // Automatic spacing is what a web page would have: 14 points.
-      if (on_off_attr(spacing, "beforeAutospacing")) before = 280, before_lines.reset();
-      if (on_off_attr(spacing, "afterAutospacing")) after = 280, after_lines.reset();
+      if (spacing.attr("beforeAutospacing")) before_auto = on_off_attr(spacing, "beforeAutospacing");
+      if (spacing.attr("afterAutospacing")) after_auto = on_off_attr(spacing, "afterAutospacing");
     }
     const Element ind = ppr.child("ind");
     if (ind) {
@@ -86,6 +87,7 @@ struct LayoutStyles::Layer {
       if (auto v = number(ind, "hangingChars")) first_line_chars = -*v;
     }
     if (auto v = on_off(ppr.child("pageBreakBefore"))) page_break_before = v;
+    if (auto v = number(ppr.child("outlineLvl"), "val")) outline_level = static_cast<int>(std::clamp(*v, 0.0, 9.0));
     if (auto v = on_off(ppr.child("keepNext"))) keep_next = v;
     if (auto v = on_off(ppr.child("keepLines"))) keep_lines = v;
     if (auto v = on_off(ppr.child("widowControl"))) widow_control = v;
@@ -128,8 +130,11 @@ struct LayoutStyles::Layer {
     take(widow_control, over.widow_control);
     take(snap_to_grid, over.snap_to_grid);
     take(contextual_spacing, over.contextual_spacing);
+    take(before_auto, over.before_auto);
+    take(after_auto, over.after_auto);
     take(num_id, over.num_id);
     take(num_level, over.num_level);
+    take(outline_level, over.outline_level);
     take(latin_font, over.latin_font);
     take(bold, over.bold);
   }
@@ -184,6 +189,8 @@ LayoutStyles::LayoutStyles(const docx::Document& document)
       const docx::XmlDocPtr xml = docx::parse_xml(*bytes, "settings");
       const Element root(xmlDocGetRootElement(xml.get()));
       if (auto tab = number(root.child("defaultTabStop"), "val"); tab && *tab >= 20) default_tab_stop_ = *tab;
+      if (on_off(root.child("compat").child("doNotUseHTMLParagraphAutoSpacing")).value_or(false))
+        auto_before_ = 100, auto_after_ = 200;
     }
   } catch (const Error&) {
   }
@@ -289,6 +296,10 @@ ParagraphLook LayoutStyles::paragraph(Element p, const std::string& table_style)
   look.after = layer.after.value_or(0);
   look.before_lines = layer.before_lines;
   look.after_lines = layer.after_lines;
+  look.before_auto = layer.before_auto.value_or(false);
+  look.after_auto = layer.after_auto.value_or(false);
+  if (look.before_auto) look.before = auto_before_, look.before_lines.reset();
+  if (look.after_auto) look.after = auto_after_, look.after_lines.reset();
   look.indent_left = layer.indent_left.value_or(0);
   look.indent_right = layer.indent_right.value_or(0);
   look.first_line = layer.first_line.value_or(0);
@@ -304,6 +315,7 @@ ParagraphLook LayoutStyles::paragraph(Element p, const std::string& table_style)
   look.style_id = std::move(style_id);
   look.num_id = layer.num_id.value_or("");
   look.num_level = layer.num_level.value_or(0);
+  look.outline_level = layer.outline_level.value_or(9);
   look.latin = latin_metrics(layer.latin_font, layer.bold.value_or(false));
   return look;
 }

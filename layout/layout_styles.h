@@ -24,6 +24,10 @@ struct ParagraphLook {
   double after = 0;
   std::optional<double> before_lines;  // hundredths of a line, when set
   std::optional<double> after_lines;
+  // Spacing chosen automatically, as a web page spaces its paragraphs (HTML imports): `before`
+  // and `after` then hold that spacing, and neighbours share it (see layout_lines.h).
+  bool before_auto = false;
+  bool after_auto = false;
   double indent_left = 0;
   double indent_right = 0;
   double first_line = 0;  // negative for a hanging indent
@@ -37,6 +41,7 @@ struct ParagraphLook {
   bool snap_to_grid = true;
   bool contextual_spacing = false;
   std::string style_id;
+  int outline_level = 9;  // 0-8 for headings, 9 for body text
   std::string num_id;  // "" or "0": not numbered
   int num_level = 0;
   const FontMetrics* latin = nullptr;  // of the paragraph mark's Latin font, when known
@@ -83,6 +88,9 @@ class LayoutStyles {
   std::unique_ptr<Layer> defaults_;
   std::unique_ptr<Numbering> numbering_;
   double default_tab_stop_ = 420;
+  // Automatic spacing before and after: a web page's 14 points, or 5 and 10 points where the
+  // settings ask for fixed spacing (w:doNotUseHTMLParagraphAutoSpacing).
+  double auto_before_ = 280, auto_after_ = 280;
   std::string minor_latin_, major_latin_;  // the theme's Latin fonts
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> character_styles_;

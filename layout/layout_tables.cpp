@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "layout/body_items.h"
@@ -87,14 +88,25 @@ double block_height(Element container, const LayoutStyles& styles, const PageGeo
                     int& pictures, int depth, const std::string& table_style) {
   double height = 0;
   if (depth > kMaxNesting) return height;
+  // Spacing between the paragraphs of a cell as in the body, except that Word adds no automatic
+  // (web page) spacing in table cells: a schedule imported from HTML keeps its rows tight.
+  std::optional<ParagraphLook> previous;
+  double previous_after = 0;
   for_each_block_item(container, [&](Element e) {
     if (e.is("p")) {
-      const ParagraphLook look = styles.paragraph(e, table_style);
+      ParagraphLook look = styles.paragraph(e, table_style);
+      if (depth > 0 && look.before_auto) look.before = 0;
+      if (depth > 0 && look.after_auto) look.after = 0;
       const MeasuredParagraph measured = measure_paragraph(e, look, styles, geometry, width);
-      height += space_before(look, geometry) + space_after(look, geometry);
+      height += previous ? space_between(*previous, look, geometry) - previous_after : space_before(look, geometry);
+      previous_after = space_after(look, geometry);
+      height += previous_after;
+      previous = look;
       for (const Line& line : measured.lines) height += line_height(line, look, geometry);
       pictures += static_cast<int>(measured.picture_lines.size());
     } else if (e.is("tbl")) {
+      previous.reset();
+      previous_after = 0;
       for (const RowBox& row : rows_of(e, styles, geometry, width, depth)) {
         height += row.height;
         pictures += row.pictures;
@@ -108,11 +120,6 @@ double block_height(Element container, const LayoutStyles& styles, const PageGeo
 
 std::vector<RowBox> measure_rows(Element tbl, const LayoutStyles& styles, const PageGeometry& geometry, double width) {
   return rows_of(tbl, styles, geometry, width, 0);
-}
-
-double measure_block(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
-                     int& pictures) {
-  return block_height(container, styles, geometry, width, pictures, 0, {});
 }
 
 }  // namespace trv::office

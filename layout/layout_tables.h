@@ -22,9 +22,4 @@ struct RowBox {
 std::vector<RowBox> measure_rows(docx::Element tbl, const LayoutStyles& styles, const PageGeometry& geometry,
                                  double width);
 
-// Height of the content of a block container (a cell) `width` twips wide, laid out without
-// page breaks; `pictures` counts its inline pictures.
-double measure_block(docx::Element container, const LayoutStyles& styles, const PageGeometry& geometry,
-                     double width, int& pictures);
-
 }  // namespace trv::office

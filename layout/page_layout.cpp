@@ -107,20 +107,17 @@ class Flow {
       heights.push_back(line_height(line, look, geometry_));
       lines_total += heights.back();
     }
+    // The space before, net of the space after the paragraph above that is already counted.
     double before = space_before(look, geometry_);
+    if (previous_) before = space_between(*previous_, look, geometry_) - previous_after_;
     const double after = space_after(look, geometry_);
-    const bool same_style = look.contextual_spacing && look.style_id == previous_style_;
-    if (same_style) {
-      before = 0;
-      used_ = std::max(0.0, used_ - previous_after_);
-    }
-    previous_style_ = look.style_id;
-    previous_after_ = same_style ? 0 : after;
+    previous_ = look;
+    previous_after_ = after;
 
     const int first_page = page_;
     const double used_before = used_;
-    if (used_ > 0) used_ += before;
-    else if (starts_on_break || page_ == 1) used_ += before;
+    if (used_ > 0) used_ = std::max(0.0, used_ + before);
+    else if (starts_on_break || page_ == 1) used_ += std::max(0.0, before);
 
     // Lines go on the page while they fit; a paragraph split over pages keeps at least two
     // lines on each side when widow control is on.
@@ -177,7 +174,7 @@ class Flow {
   void table(Element tbl, bool in_body) {
     open_item();
     previous_keep_.reset();
-    previous_style_.clear();
+    previous_.reset();
     previous_after_ = 0;
     const std::vector<RowBox> rows = measure_rows(tbl, styles_, geometry_, geometry_.column_width);
     double header = 0;
@@ -225,7 +222,7 @@ class Flow {
   bool page_fresh_ = true;
   bool break_pending_ = false;
   bool section_pending_ = true;
-  std::string previous_style_;
+  std::optional<ParagraphLook> previous_;  // the paragraph just above in the flow, if any
   double previous_after_ = 0;
   std::optional<Kept> previous_keep_;
   LaidOutPages out_;

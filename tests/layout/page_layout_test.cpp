@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/audit_fixture.h"
 #include "tests/support/docx_builder.h"
 
 namespace trv::office {
@@ -302,6 +303,45 @@ TEST(PageLayout, TableStyleSpacingComesBetweenTheDefaultsAndTheParagraphStyle) {
     const auto path = trv::testing::write_docx(dir / "d.docx", c.body, {{"word/styles.xml", styles}});
     const PageMaps maps = estimate_pages(docx::Document(path));
     EXPECT_EQ(maps.paragraphs.rbegin()->second, c.page_after);
+  }
+}
+
+TEST(PageLayout, AutomaticSpacingIsSharedAsOnAWebPageAndLeftOutOfCells) {
+  // Lines of 600 exactly; automatic spacing is 14 points (280) before and after.
+  const std::string line = R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1" w:line="600" w:lineRule="exact"/>)";
+  const std::string fixed = R"(<w:spacing w:before="280" w:after="280" w:line="600" w:lineRule="exact"/>)";
+  const std::string item = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)" + line;
+  const std::map<std::string, std::string> fixed_spacing = {
+      {"word/_rels/document.xml.rels", trv::testing::rels_xml({{"rS", "settings", "settings.xml"}})},
+      {"word/settings.xml", trv::testing::w_part("settings", "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>")}};
+  std::string nine_rows;
+  for (int i = 0; i < 9; ++i) nine_rows += tr(tc(p(r("格"), line)));
+  struct Case {
+    const char* name;
+    std::string body;
+    std::map<std::string, std::string> parts;
+    int first_on_page_two;  // -1: all on page 1
+  };
+  const Case cases[] = {
+      // 280 + 600, then 880 a paragraph: six on the page. Fixed spacing of the same size adds
+      // up to 1160 a paragraph: five.
+      {"shared between neighbours", paragraphs(12, line), {}, 6},
+      {"fixed spacing adds up", paragraphs(12, fixed), {}, 5},
+      {"none between list items", paragraphs(12, item), {}, 9},
+      // 100 before, 200 after, 200 between: 800 a paragraph.
+      {"5 and 10 points where the settings ask", paragraphs(12, line), fixed_spacing, 7},
+      // Nine rows of 600 and a last line of 600 fill the page exactly.
+      {"none in table cells", tbl(nine_rows) + p(r("后"), R"(<w:spacing w:line="600" w:lineRule="exact"/>)"), {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trv::testing::TempDir dir;
+    const PageMaps maps =
+        estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", c.body + sect(page_setup()), c.parts)));
+    int first = -1;
+    for (const auto& [index, page] : maps.paragraphs)
+      if (page == 2 && first < 0) first = index;
+    EXPECT_EQ(first, c.first_on_page_two);
   }
 }
 
