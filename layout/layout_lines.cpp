@@ -236,15 +236,18 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
         if (!hidden) builder.character(name == "sym" ? U'\u25A1' : U'-', size, geometry.char_extra);
         return false;
       }
-      if (name == "object") {
-        const Element shape = e.descendant("shape", kVml);
+      if (name == "object" || name == "pict") {
+        // A VML shape (an older picture, an embedded object) stands in the line unless it is
+        // positioned on the page.
+        Element shape = e.descendant("group", kVml);
+        if (!shape) shape = e.descendant("shape", kVml);
         const std::string style = shape.attr("style", nullptr).value_or("");
-        if (style.find("position:absolute") == std::string::npos)
+        if (shape && style.find("position:absolute") == std::string::npos)
           builder.picture(vml_length(style, "width"), vml_length(style, "height"));
         off_flow(e);
         return false;
       }
-      if (name == "txbxContent" || name == "pict") {
+      if (name == "txbxContent") {
         off_flow(e);
         return false;
       }

@@ -200,8 +200,8 @@ LayoutStyles::LayoutStyles(const docx::Document& document)
       const docx::XmlDocPtr xml = docx::parse_xml(*bytes, "theme");
       constexpr const char* kDrawing = "http://schemas.openxmlformats.org/drawingml/2006/main";
       Element(xmlDocGetRootElement(xml.get())).walk([&](Element e) {
-        if (e.is("minorFont", kDrawing)) minor_latin_ = e.child("latin", kDrawing).attr("typeface").value_or("");
-        if (e.is("majorFont", kDrawing)) major_latin_ = e.child("latin", kDrawing).attr("typeface").value_or("");
+        if (e.is("minorFont", kDrawing)) minor_latin_ = e.child("latin", kDrawing).attr("typeface", nullptr).value_or("");
+        if (e.is("majorFont", kDrawing)) major_latin_ = e.child("latin", kDrawing).attr("typeface", nullptr).value_or("");
         return !(e.is("minorFont", kDrawing) || e.is("majorFont", kDrawing));
       });
     }

@@ -104,17 +104,27 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
   // (21 lines), Calibri's 1.22 em (20). Its letters are wider too: 75 of them fill one line of
   // Times New Roman (77 fit) but not of Calibri (72) or of 宋体, whose Latin letters are half
   // a character (69).
-  auto lines = [](const std::string& font, const std::string& text) {
+  auto lines_in = [](const std::string& fonts, const std::string& text) {
     std::string out;
-    for (int i = 0; i < 30; ++i)
-      out += p(r(text, R"(<w:rFonts w:ascii=")" + font + R"(" w:hAnsi=")" + font + R"("/><w:sz w:val="24"/>)"));
+    for (int i = 0; i < 30; ++i) out += p(r(text, "<w:rFonts " + fonts + "/><w:sz w:val=\"24\"/>"));
     return out + sect(page_setup());
   };
+  auto lines = [&](const std::string& font, const std::string& text) {
+    return lines_in(R"(w:ascii=")" + font + R"(" w:hAnsi=")" + font + '"', text);
+  };
+  // The theme names the fonts that "minorHAnsi" and "majorHAnsi" stand for.
+  const std::map<std::string, std::string> theme = {
+      {"word/_rels/document.xml.rels", trv::testing::rels_xml({{"rT", "theme", "theme/theme1.xml"}})},
+      {"word/theme/theme1.xml",
+       R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office"><a:themeElements>)"
+       R"(<a:fontScheme name="Office"><a:majorFont><a:latin typeface="Times New Roman"/></a:majorFont>)"
+       R"(<a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)"}};
   const std::string letters(75, 'a');
   struct Case {
     const char* name;
     std::string body;
     int first_on_page_two;
+    std::map<std::string, std::string> parts = {};
   };
   const Case cases[] = {
       {"Times New Roman", lines("Times New Roman", "Word"), 21},
@@ -123,10 +133,13 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
       {"75 letters are one line of Times New Roman", lines("Times New Roman", letters), 21},
       {"and two of Calibri", lines("Calibri", letters), 10},
       {"and two of 宋体", lines("宋体", letters), 10},
+      {"the theme's minor font", lines_in(R"(w:asciiTheme="minorHAnsi")", letters), 10, theme},
+      {"the theme's major font", lines_in(R"(w:asciiTheme="majorHAnsi")", letters), 21, theme},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PageMaps maps = pages_of(c.body);
+    trv::testing::TempDir dir;
+    const PageMaps maps = estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", c.body, c.parts)));
     EXPECT_EQ(maps.paragraphs.at(c.first_on_page_two - 1), 1);
     EXPECT_EQ(maps.paragraphs.at(c.first_on_page_two), 2);
   }
@@ -254,6 +267,15 @@ TEST(PageLayout, PicturesTakeTheirHeight) {
   const PageMaps clipped = pages_of(p(picture(4000), R"(<w:spacing w:line="300" w:lineRule="exact"/>)") +
                                     p(picture(4000), R"(<w:spacing w:line="300" w:lineRule="exact"/>)") + setup);
   EXPECT_EQ(clipped.shapes, (PageMap{{0, 1}, {1, 1}}));
+
+  // An older (VML) picture of 200 points stands in its line too, unless placed on the page.
+  auto vml = [](const std::string& style) {
+    return R"(<w:r><w:pict><v:shape xmlns:v="urn:schemas-microsoft-com:vml" style=")" + style + R"("/></w:pict></w:r>)";
+  };
+  const PageMaps older = pages_of(p(vml("width:100pt;height:200pt")) + p(vml("width:100pt;height:200pt")) + setup);
+  EXPECT_EQ(older.paragraphs, (PageMap{{0, 1}, {1, 2}}));
+  const std::string placed = "position:absolute;width:100pt;height:200pt";
+  EXPECT_EQ(pages_of(p(vml(placed)) + p(vml(placed)) + setup).paragraphs, (PageMap{{0, 1}, {1, 1}}));
 }
 
 TEST(PageLayout, StyleChainDecidesTheSize) {
