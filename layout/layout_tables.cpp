@@ -30,6 +30,13 @@ double number(Element e, std::string_view name, double fallback) {
 double block_height(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
                     int& pictures, int depth, const std::string& table_style);
 
+// The width of a border (w:top, w:bottom … of w:tcBorders) in twips; w:sz is in eighths of a point.
+double border(Element side) {
+  const std::string kind = side.attr("val").value_or("nil");
+  if (kind == "nil" || kind == "none") return 0;
+  return std::clamp(number(side, "sz", 0), 0.0, 96.0) * 20 / 8;
+}
+
 std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageGeometry& geometry, double width,
                             int depth) {
   std::vector<double> grid;
@@ -40,8 +47,16 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
   for (double w : grid) grid_total += w;
   // A grid wider than the room is squeezed, as Word does on opening.
   const double scale = grid_total > width * 1.05 && grid_total > 0 ? width / grid_total : 1.0;
+  // Cell margins: the table's, each side of a cell may set its own (Word's default: 0.19 cm left
+  // and right, none above and below).
   const Element margins = tbl.child("tblPr").child("tblCellMar");
-  const double margin = number(margins.child("left"), "w", kCellMargin) + number(margins.child("right"), "w", kCellMargin);
+  const double left = number(margins.child("left"), "w", kCellMargin);
+  const double right = number(margins.child("right"), "w", kCellMargin);
+  const double top = number(margins.child("top"), "w", 0);
+  const double bottom = number(margins.child("bottom"), "w", 0);
+  // Spacing between cells (w:tblCellSpacing, half the distance between two cells) runs above
+  // and below every cell.
+  const double spacing = 2 * std::max(0.0, number(tbl.child("tblPr").child("tblCellSpacing"), "w", 0));
   const std::string table_style = tbl.child("tblPr").child("tblStyle").val().value_or("");
 
   std::vector<RowBox> rows;
@@ -70,15 +85,20 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
       }
       if (cell_width <= 0) cell_width = width / static_cast<double>(std::max<std::size_t>(1, cells.size()));
       column += span;
-      const double h = block_height(tc, styles, geometry, std::max(200.0, cell_width - margin), row.pictures, depth + 1,
-                                    table_style);
+      const Element own = tcpr.child("tcMar");
+      const double margin = number(own.child("left"), "w", left) + number(own.child("right"), "w", right);
+      double h = block_height(tc, styles, geometry, std::max(200.0, cell_width - margin), row.pictures, depth + 1,
+                              table_style) +
+                 number(own.child("top"), "w", top) + number(own.child("bottom"), "w", bottom);
+      // Cells set apart by spacing draw their own borders, inside the row.
+      if (spacing > 0) h += border(tcpr.child("tcBorders").child("top")) + border(tcpr.child("tcBorders").child("bottom"));
       // A cell that continues a vertical merge is empty; the merge's first cell is counted
       // in its own row.
       tallest = std::max(tallest, h);
     }
     const Element tr_height = trpr.child("trHeight");
     const double fixed = number(tr_height, "val", 0);
-    row.height = tr_height.attr("hRule").value_or("atLeast") == "exact" && fixed > 0 ? fixed : std::max(tallest, fixed);
+    row.height = tr_height.attr("hRule").value_or("atLeast") == "exact" && fixed > 0 ? fixed : std::max(tallest + spacing, fixed);
     rows.push_back(row);
   });
   return rows;

@@ -257,6 +257,36 @@ TEST(PageLayout, TablesGoRowByRow) {
   EXPECT_EQ(pages_of(tbl(without_header) + setup).tables.at(0), 2);
 }
 
+TEST(PageLayout, CellMarginsSpacingAndSeparateBordersTakeRoom) {
+  // Eight rows of one 600-twip line and a last line of 600 fit the page of 6000 with 600 to
+  // spare; 100 more a row does not.
+  auto table = [](const std::string& tblpr, const std::string& tcpr) {
+    std::string rows;
+    for (int i = 0; i < 8; ++i) rows += tr(tc(p(r("格"), R"(<w:spacing w:line="600" w:lineRule="exact"/>)"), tcpr));
+    return "<w:tbl><w:tblPr>" + tblpr + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>" + rows +
+           "</w:tbl>" + p(r("后"), R"(<w:spacing w:line="600" w:lineRule="exact"/>)") + sect(page_setup());
+  };
+  const std::string thick = R"(<w:tcBorders><w:top w:val="single" w:sz="24"/><w:bottom w:val="single" w:sz="24"/></w:tcBorders>)";
+  struct Case {
+    const char* name;
+    std::string body;
+    int page_after;
+  };
+  const Case cases[] = {
+      {"no margins above and below by default", table("", ""), 1},
+      {"the table's margins", table(R"(<w:tblCellMar><w:top w:w="50"/><w:bottom w:w="50"/></w:tblCellMar>)", ""), 2},
+      {"a cell's own margins", table("", R"(<w:tcMar><w:top w:w="50"/><w:bottom w:w="50"/></w:tcMar>)"), 2},
+      {"spacing between cells", table(R"(<w:tblCellSpacing w:w="50"/>)", ""), 2},
+      {"thick borders of joined cells are not added", table("", thick), 1},
+      {"cells set apart draw their borders inside the row", table(R"(<w:tblCellSpacing w:w="10"/>)", thick), 2},
+      {"small spacing alone still fits", table(R"(<w:tblCellSpacing w:w="10"/>)", ""), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pages_of(c.body).paragraphs.rbegin()->second, c.page_after);
+  }
+}
+
 TEST(PageLayout, PicturesTakeTheirHeight) {
   const std::string setup = sect(page_setup());
   const PageMaps maps = pages_of(p(picture(4000)) + p(picture(4000)) + p(r("后")) +
