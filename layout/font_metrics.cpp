@@ -20,13 +20,22 @@ constexpr FontMetrics make_half_width() {
 }
 constexpr FontMetrics k_half_width = make_half_width();
 
+// Microsoft YaHei, the Chinese face of many templates: a tall line (its Windows ascent and
+// descent, 2167 + 536 of 2048 units); its Latin letters are its own, not known here.
+constexpr FontMetrics make_tall(double line_em) {
+  FontMetrics m{line_em, {}};
+  for (int i = 0; i < 95 + 96 + 96; ++i) m.widths[i] = -1;
+  return m;
+}
+constexpr FontMetrics k_yahei = make_tall((2167.0 + 536) / 2048);
+
 struct Family {
   std::string_view name;  // lower case, without spaces
   const FontMetrics* regular;
   const FontMetrics* bold;
 };
 
-constexpr std::array<Family, 24> kFamilies{{
+constexpr std::array<Family, 26> kFamilies{{
     {"timesnewroman", &k_serif, &k_serif_bold},
     {"times", &k_serif, &k_serif_bold},
     {"liberationserif", &k_serif, &k_serif_bold},
@@ -51,6 +60,8 @@ constexpr std::array<Family, 24> kFamilies{{
     {"kaiti", &k_half_width, &k_half_width},
     {"楷体_gb2312", &k_half_width, &k_half_width},
     {"kaiti_gb2312", &k_half_width, &k_half_width},
+    {"微软雅黑", &k_yahei, &k_yahei},
+    {"microsoftyahei", &k_yahei, &k_yahei},
 }};
 
 }  // namespace

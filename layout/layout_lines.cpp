@@ -53,7 +53,8 @@ class LineBuilder {
     lines_.emplace_back();
   }
 
-  void character(char32_t c, double size, double char_extra, const FontMetrics* latin = nullptr) {
+  void character(char32_t c, double size, double char_extra, const FontMetrics* latin = nullptr,
+                 const FontMetrics* east_asian_font = nullptr) {
     open();
     const bool east_asian = is_east_asian(c);
     const std::optional<double> known = latin && !east_asian ? known_width(*latin, c) : std::nullopt;
@@ -77,6 +78,7 @@ class LineBuilder {
     line.font_size = std::max(line.font_size, size);
     line.has_east_asian = line.has_east_asian || east_asian;
     if (known) line.western_line_em = std::max(line.western_line_em, latin->line_em);
+    if (east_asian && east_asian_font) line.east_asian_line_em = std::max(line.east_asian_line_em, east_asian_font->line_em);
   }
 
   void tab(double size) {
@@ -186,6 +188,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
   MeasuredParagraph out;
   double size = look.font_size;
   const FontMetrics* latin = look.latin;
+  const FontMetrics* east_asian_font = look.east_asian;
   bool hidden = false;
 
   auto off_flow = [&](Element e) {
@@ -199,7 +202,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
     if (hidden) return;
     for (xmlNode* n = t.node()->children; n; n = n->next) {
       if ((n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE) || !n->content) continue;
-      for (char32_t c : from_utf8(reinterpret_cast<const char*>(n->content))) builder.character(c, size, geometry.char_extra, latin);
+      for (char32_t c : from_utf8(reinterpret_cast<const char*>(n->content))) builder.character(c, size, geometry.char_extra, latin, east_asian_font);
     }
   };
 
@@ -211,6 +214,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
         const RunLook run = styles.run(e, look);
         size = run.font_size;
         latin = run.latin;
+        east_asian_font = run.east_asian;
         hidden = run.hidden;
         return true;
       }
@@ -275,6 +279,7 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
   Line& last = out.lines.back();
   last.font_size = std::max(last.font_size, look.font_size);
   if (look.latin) last.western_line_em = std::max(last.western_line_em, look.latin->line_em);
+  if (look.east_asian) last.east_asian_line_em = std::max(last.east_asian_line_em, look.east_asian->line_em);
   for (Line& line : out.lines)
     if (line.font_size <= 0) line.font_size = look.font_size;
   return out;
@@ -282,7 +287,8 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
 
 double line_height(const Line& line, const ParagraphLook& look, const PageGeometry& geometry) {
   const double western = line.western_line_em > 0 ? line.western_line_em : kWesternLine;
-  const double text = line.font_size * 20 * (line.has_east_asian ? kEastAsianLine : western);
+  const double east_asian = line.east_asian_line_em > 0 ? line.east_asian_line_em : kEastAsianLine;
+  const double text = line.font_size * 20 * (line.has_east_asian ? east_asian : western);
   const double single = std::max(text, line.picture);
   const bool grid = geometry.line_grid && look.snap_to_grid;
   switch (look.line_rule) {

@@ -15,6 +15,7 @@ struct Line {
   bool has_east_asian = false;
   bool page_break_after = false;
   double western_line_em = 0;  // the tallest known Western font on the line, in ems; 0: none known
+  double east_asian_line_em = 0;  // the same of its East Asian fonts
 };
 
 struct MeasuredParagraph {

@@ -45,6 +45,7 @@ struct LayoutStyles::Layer {
   std::optional<int> num_level, outline_level;
   // The font of Latin text: a family name, or "@" and a theme font ("@minorHAnsi").
   std::optional<std::string> latin_font;
+  std::optional<std::string> east_asian_font;  // the same for East Asian text
   std::optional<bool> bold;
 
   void read_run(Element rpr) {
@@ -52,6 +53,8 @@ struct LayoutStyles::Layer {
     const Element fonts = rpr.child("rFonts");
     if (auto theme = fonts.attr("asciiTheme"); theme && !theme->empty()) latin_font = "@" + *theme;
     else if (auto ascii = fonts.attr("ascii"); ascii && !ascii->empty()) latin_font = *ascii;
+    if (auto theme = fonts.attr("eastAsiaTheme"); theme && !theme->empty()) east_asian_font = "@" + *theme;
+    else if (auto ea = fonts.attr("eastAsia"); ea && !ea->empty()) east_asian_font = *ea;
     if (auto b = on_off(rpr.child("b"))) bold = b;
   }
 
@@ -136,6 +139,7 @@ struct LayoutStyles::Layer {
     take(num_level, over.num_level);
     take(outline_level, over.outline_level);
     take(latin_font, over.latin_font);
+    take(east_asian_font, over.east_asian_font);
     take(bold, over.bold);
   }
 };
@@ -200,8 +204,23 @@ LayoutStyles::LayoutStyles(const docx::Document& document)
       const docx::XmlDocPtr xml = docx::parse_xml(*bytes, "theme");
       constexpr const char* kDrawing = "http://schemas.openxmlformats.org/drawingml/2006/main";
       Element(xmlDocGetRootElement(xml.get())).walk([&](Element e) {
-        if (e.is("minorFont", kDrawing)) minor_latin_ = e.child("latin", kDrawing).attr("typeface", nullptr).value_or("");
-        if (e.is("majorFont", kDrawing)) major_latin_ = e.child("latin", kDrawing).attr("typeface", nullptr).value_or("");
+        // The East Asian font: the scheme's own, or else the one it names for Simplified Chinese.
+        auto east_asian = [&](Element scheme) {
+          std::string font = scheme.child("ea", kDrawing).attr("typeface", nullptr).value_or("");
+          scheme.for_each_child([&](Element f) {
+            if (font.empty() && f.is("font", kDrawing) && f.attr("script", nullptr) == "Hans")
+              font = f.attr("typeface", nullptr).value_or("");
+          });
+          return font;
+        };
+        if (e.is("minorFont", kDrawing)) {
+          minor_latin_ = e.child("latin", kDrawing).attr("typeface", nullptr).value_or("");
+          minor_east_asian_ = east_asian(e);
+        }
+        if (e.is("majorFont", kDrawing)) {
+          major_latin_ = e.child("latin", kDrawing).attr("typeface", nullptr).value_or("");
+          major_east_asian_ = east_asian(e);
+        }
         return !(e.is("minorFont", kDrawing) || e.is("majorFont", kDrawing));
       });
     }
@@ -210,6 +229,13 @@ LayoutStyles::LayoutStyles(const docx::Document& document)
 }
 
 LayoutStyles::~LayoutStyles() = default;
+
+const FontMetrics* LayoutStyles::east_asian_metrics(const std::optional<std::string>& font) const {
+  if (!font) return nullptr;
+  if (font->empty() || (*font)[0] != '@') return font_metrics(*font, false);
+  const std::string_view theme = std::string_view(*font).substr(1);
+  return font_metrics(theme.rfind("major", 0) == 0 ? major_east_asian_ : minor_east_asian_, false);
+}
 
 const FontMetrics* LayoutStyles::latin_metrics(const std::optional<std::string>& font, bool bold) const {
   if (!font) return nullptr;
@@ -317,6 +343,7 @@ ParagraphLook LayoutStyles::paragraph(Element p, const std::string& table_style)
   look.num_level = layer.num_level.value_or(0);
   look.outline_level = layer.outline_level.value_or(9);
   look.latin = latin_metrics(layer.latin_font, layer.bold.value_or(false));
+  look.east_asian = east_asian_metrics(layer.east_asian_font);
   return look;
 }
 
@@ -330,6 +357,7 @@ RunLook LayoutStyles::run(Element r, const ParagraphLook& paragraph) const {
   layer.overlay(direct);
   look.font_size = layer.font_size.value_or(10.5);
   look.latin = latin_metrics(layer.latin_font, layer.bold.value_or(false));
+  look.east_asian = east_asian_metrics(layer.east_asian_font);
   look.hidden = on_off(rpr.child("vanish")).value_or(false);
   return look;
 }

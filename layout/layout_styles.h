@@ -45,12 +45,14 @@ struct ParagraphLook {
   std::string num_id;  // "" or "0": not numbered
   int num_level = 0;
   const FontMetrics* latin = nullptr;  // of the paragraph mark's Latin font, when known
+  const FontMetrics* east_asian = nullptr;  // of its East Asian font, when known
 };
 
 struct RunLook {
   double font_size = 10.5;  // points
   bool hidden = false;
   const FontMetrics* latin = nullptr;  // of the run's Latin font, when known
+  const FontMetrics* east_asian = nullptr;  // of its East Asian font, when known
 };
 
 class LayoutStyles {
@@ -82,6 +84,7 @@ class LayoutStyles {
   const Layer& style_only(const std::string& id) const;  // the style chain without the defaults
   const Layer& character_style(const std::string& id, int depth = 0) const;
   const FontMetrics* latin_metrics(const std::optional<std::string>& font, bool bold) const;
+  const FontMetrics* east_asian_metrics(const std::optional<std::string>& font) const;
   void build_style(const std::string& id, Layer& out, int depth) const;
 
   const docx::Document& document_;
@@ -92,6 +95,7 @@ class LayoutStyles {
   // settings ask for fixed spacing (w:doNotUseHTMLParagraphAutoSpacing).
   double auto_before_ = 280, auto_after_ = 280;
   std::string minor_latin_, major_latin_;  // the theme's Latin fonts
+  std::string minor_east_asian_, major_east_asian_;  // and its fonts for Chinese
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> character_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> style_only_;

@@ -135,6 +135,9 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
       {"and two of 宋体", lines("宋体", letters), 10},
       {"the theme's minor font", lines_in(R"(w:asciiTheme="minorHAnsi")", letters), 10, theme},
       {"the theme's major font", lines_in(R"(w:asciiTheme="majorHAnsi")", letters), 21, theme},
+      // Chinese text: 1.1 em a line in the common faces, 1.32 in 微软雅黑.
+      {"宋体", lines_in(R"(w:eastAsia="宋体")", "正文"), 22},
+      {"微软雅黑's lines are taller", lines_in(R"(w:eastAsia="微软雅黑")", "正文"), 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
