@@ -198,6 +198,25 @@ LayoutStyles::LayoutStyles(const docx::Document& document)
     }
   } catch (const Error&) {
   }
+  try {
+    if (auto bytes = document.related_part("fontTable")) {
+      const docx::XmlDocPtr xml = docx::parse_xml(*bytes, "fontTable");
+      Element(xmlDocGetRootElement(xml.get())).for_each_child([&](Element font) {
+        const std::string name = font.attr("name").value_or("");
+        if (!font.is("font") || name.empty() || font_metrics(name, false)) return;
+        const std::string other = font.child("altName").val().value_or("");
+        const std::string kind = font.child("family").val().value_or("auto");
+        const bool fixed = font.child("pitch").val().value_or("") == "fixed";
+        std::string stand_in = !other.empty() && font_metrics(other, false) ? other
+                               : fixed && kind == "modern"                 ? "Courier New"
+                               : kind == "swiss"                           ? "Arial"
+                               : kind == "roman"                           ? "Times New Roman"
+                                                                           : "";
+        if (!stand_in.empty()) stand_ins_[name] = std::move(stand_in);
+      });
+    }
+  } catch (const Error&) {
+  }
   // The theme names the fonts that "minorHAnsi" and "majorHAnsi" stand for.
   try {
     if (auto bytes = document.related_part("theme")) {
@@ -239,9 +258,11 @@ const FontMetrics* LayoutStyles::east_asian_metrics(const std::optional<std::str
 
 const FontMetrics* LayoutStyles::latin_metrics(const std::optional<std::string>& font, bool bold) const {
   if (!font) return nullptr;
-  if (font->empty() || (*font)[0] != '@') return font_metrics(*font, bold);
-  const std::string_view theme = std::string_view(*font).substr(1);
-  return font_metrics(theme.rfind("major", 0) == 0 ? major_latin_ : minor_latin_, bold);
+  std::string name = *font;
+  if (!name.empty() && name[0] == '@') name = name.rfind("@major", 0) == 0 ? major_latin_ : minor_latin_;
+  if (const FontMetrics* known = font_metrics(name, bold)) return known;
+  const auto stand_in = stand_ins_.find(name);
+  return stand_in == stand_ins_.end() ? nullptr : font_metrics(stand_in->second, bold);
 }
 
 void LayoutStyles::build_style(const std::string& id, Layer& out, int depth) const {

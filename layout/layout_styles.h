@@ -96,6 +96,9 @@ class LayoutStyles {
   double auto_before_ = 280, auto_after_ = 280;
   std::string minor_latin_, major_latin_;  // the theme's Latin fonts
   std::string minor_east_asian_, major_east_asian_;  // and its fonts for Chinese
+  // Fonts not known here by the face the font table says stands in for them: its other name,
+  // or Arial, Times New Roman or Courier New by the font's kind (swiss, roman, fixed pitch).
+  std::unordered_map<std::string, std::string> stand_ins_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> character_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> style_only_;

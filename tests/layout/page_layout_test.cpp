@@ -119,7 +119,14 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
        R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office"><a:themeElements>)"
        R"(<a:fontScheme name="Office"><a:majorFont><a:latin typeface="Times New Roman"/></a:majorFont>)"
        R"(<a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)"}};
+  auto font_table = [](const std::string& kind) {
+    return std::map<std::string, std::string>{
+        {"word/_rels/document.xml.rels", trv::testing::rels_xml({{"rF", "fontTable", "fontTable.xml"}})},
+        {"word/fontTable.xml", trv::testing::w_part("fonts", R"(<w:font w:name="Foo Sans"><w:family w:val=")" + kind +
+                                                                 R"("/><w:pitch w:val="variable"/></w:font>)")}};
+  };
   const std::string letters(75, 'a');
+  const std::string rounds(66, 'o');  // one line as Times New Roman (0.5 em), two as Arial (0.556)
   struct Case {
     const char* name;
     std::string body;
@@ -135,6 +142,8 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
       {"and two of 宋体", lines("宋体", letters), 10},
       {"the theme's minor font", lines_in(R"(w:asciiTheme="minorHAnsi")", letters), 10, theme},
       {"the theme's major font", lines_in(R"(w:asciiTheme="majorHAnsi")", letters), 21, theme},
+      {"a font not known here stands in by its kind: sans serif", lines("Foo Sans", rounds), 10, font_table("swiss")},
+      {"serif", lines("Foo Sans", rounds), 21, font_table("roman")},
       // Chinese text: 1.1 em a line in the common faces, 1.32 in 微软雅黑.
       {"宋体", lines_in(R"(w:eastAsia="宋体")", "正文"), 22},
       {"微软雅黑's lines are taller", lines_in(R"(w:eastAsia="微软雅黑")", "正文"), 18},
