@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <unicode/utf8.h>
+
 #include "docx/text.h"
 
 namespace trv::office {
@@ -44,6 +46,9 @@ double vml_length(const std::string& style, const std::string& name) {
   return std::min(twips, 1e6);
 }
 
+// Text that ends this close to the margin still fits (sums of widths are not exact).
+constexpr double kTolerance = 0.01;
+
 // Fills lines from left to right. Latin words move to the next line whole; East Asian text
 // breaks between any two characters.
 class LineBuilder {
@@ -53,19 +58,40 @@ class LineBuilder {
     lines_.emplace_back();
   }
 
+  // `count` East Asian characters in a row (no ideographic space among them): each a full
+  // character wide with the grid's extra room, breaking anywhere. The same as `character` for
+  // each, a line at a time.
+  void east_asian_text(std::size_t count, double size, double char_extra, const FontMetrics* font) {
+    open();
+    const double w = size * 20 + char_extra;
+    while (count > 0) {
+      if (x_ + w > available() + kTolerance && x_ > 0) new_line();
+      std::size_t take = 1;  // fits, or begins an empty line
+      const double room = available() + kTolerance - (x_ + w);
+      if (w > 0 && room >= w) take += std::min<std::size_t>(count - 1, static_cast<std::size_t>(room / w));
+      x_ += w * static_cast<double>(take);
+      count -= take;
+      word_ = 0;
+      Line& line = lines_.back();
+      line.font_size = std::max(line.font_size, size);
+      line.has_east_asian = true;
+      if (font) line.east_asian_line_em = std::max(line.east_asian_line_em, font->line_em);
+    }
+  }
+
   void character(char32_t c, double size, double char_extra, const FontMetrics* latin = nullptr,
                  const FontMetrics* east_asian_font = nullptr) {
     open();
     const bool east_asian = is_east_asian(c);
     const std::optional<double> known = latin && !east_asian ? known_width(*latin, c) : std::nullopt;
-    double w = known.value_or(char_em(c)) * size * 20;
+    double w = (east_asian ? 1.0 : known.value_or(char_em(c))) * size * 20;
     if (east_asian) w += char_extra;
     if (c == U' ' || c == 0x3000) {
       x_ += w;  // a space may hang past the margin
       word_ = 0;
       return;
     }
-    if (x_ + w > available() && x_ > 0) {
+    if (x_ + w > available() + kTolerance && x_ > 0) {
       const bool carry = !east_asian && word_ > 0 && word_ < x_ && word_ + w <= width_;
       const double carried = carry ? word_ : 0;
       new_line();
@@ -198,11 +224,31 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
       return !picture;
     });
   };
+  // Text is decoded as it is laid out; runs of Chinese characters go a line at a time.
   auto add_text = [&](Element t) {
     if (hidden) return;
     for (xmlNode* n = t.node()->children; n; n = n->next) {
       if ((n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE) || !n->content) continue;
-      for (char32_t c : from_utf8(reinterpret_cast<const char*>(n->content))) builder.character(c, size, geometry.char_extra, latin, east_asian_font);
+      const auto* s = reinterpret_cast<const uint8_t*>(n->content);
+      const auto length = static_cast<int32_t>(std::min<std::size_t>(std::strlen(reinterpret_cast<const char*>(s)), INT32_MAX));
+      std::size_t chinese = 0;
+      auto flush = [&] {
+        if (chinese > 0) builder.east_asian_text(chinese, size, geometry.char_extra, east_asian_font);
+        chinese = 0;
+      };
+      for (int32_t i = 0; i < length;) {
+        UChar32 c = s[i];
+        if (c < 0x80) ++i;
+        else U8_NEXT(s, i, length, c);
+        const char32_t code = c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+        if (code != 0x3000 && is_east_asian(code)) {
+          ++chinese;
+          continue;
+        }
+        flush();
+        builder.character(code, size, geometry.char_extra, latin, east_asian_font);
+      }
+      flush();
     }
   };
 

@@ -1,7 +1,9 @@
 #include "layout/layout_styles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "docx/error.h"
@@ -15,14 +17,34 @@ using docx::Element;
 // Style chains deeper than this are taken to be loops.
 constexpr int kMaxStyleDepth = 16;
 
-std::optional<double> number(Element e, std::string_view name) {
-  const auto v = e.attr(name);
-  if (!v || v->empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(v->c_str(), &end);
-  if (end == v->c_str() || value != value || value > 1e7 || value < -1e7) return std::nullopt;
+// A number as properties write them ("240", "-0.5"); nothing for text that is none or absurd.
+std::optional<double> parse_number(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || value != value || value > 1e7 || value < -1e7) return std::nullopt;
   return value;
 }
+
+std::optional<double> number(Element e, std::string_view name) {
+  const auto v = e.attr(name);
+  return v ? parse_number(*v) : std::nullopt;
+}
+
+bool is_w(Element e) { return e.node()->ns && e.node()->ns->href && std::strcmp(reinterpret_cast<const char*>(e.node()->ns->href), docx::kW) == 0; }
+
+// Calls f(local name, value) for each WordprocessingML attribute of `e`, in one pass (properties
+// are read for every paragraph and run).
+template <class F>
+void for_each_w_attr(Element e, F&& f) {
+  if (!e) return;
+  for (const xmlAttr* a = e.node()->properties; a; a = a->next) {
+    if (!a->ns || !a->ns->href || std::strcmp(reinterpret_cast<const char*>(a->ns->href), docx::kW) != 0) continue;
+    const xmlNode* text = a->children;
+    f(std::string_view(reinterpret_cast<const char*>(a->name)),
+      std::string_view(text && text->content ? reinterpret_cast<const char*>(text->content) : ""));
+  }
+}
+
 
 std::optional<bool> on_off(Element e) {
   if (!e) return std::nullopt;
@@ -31,6 +53,46 @@ std::optional<bool> on_off(Element e) {
 }
 
 }  // namespace
+
+// The properties of a run that the layout needs; absent: not set at this level.
+struct RunProps {
+  std::optional<double> font_size;
+  std::optional<std::string> latin_font;  // a family name, or "@" and a theme font ("@minorHAnsi")
+  std::optional<std::string> east_asian_font;
+  std::optional<bool> bold;
+};
+
+// One pass over run properties (runs are many); a run's character style and hidden mark go
+// to `style` and `hidden` when asked for.
+void read_run_props(Element rpr, RunProps& out, std::optional<std::string>* style = nullptr, bool* hidden = nullptr) {
+  rpr.for_each_child([&](Element e) {
+    const std::string_view name = e.local_name();
+    if (name != "sz" && name != "rFonts" && name != "b" && name != "rStyle" && name != "vanish") return;
+    if (!is_w(e)) return;
+    if (name == "sz") {
+      if (auto sz = number(e, "val"); sz && *sz > 0) out.font_size = *sz / 2;
+    } else if (name == "rFonts") {
+      // A theme font wins over the named one.
+      std::string_view ascii, ascii_theme, east_asia, east_asia_theme;
+      for_each_w_attr(e, [&](std::string_view attr, std::string_view value) {
+        if (attr == "ascii") ascii = value;
+        else if (attr == "asciiTheme") ascii_theme = value;
+        else if (attr == "eastAsia") east_asia = value;
+        else if (attr == "eastAsiaTheme") east_asia_theme = value;
+      });
+      if (!ascii_theme.empty()) out.latin_font = "@" + std::string(ascii_theme);
+      else if (!ascii.empty()) out.latin_font = std::string(ascii);
+      if (!east_asia_theme.empty()) out.east_asian_font = "@" + std::string(east_asia_theme);
+      else if (!east_asia.empty()) out.east_asian_font = std::string(east_asia);
+    } else if (name == "b") {
+      out.bold = on_off(e);
+    } else if (name == "rStyle" && style) {
+      *style = e.val();
+    } else if (name == "vanish" && hidden) {
+      *hidden = on_off(e).value_or(false);
+    }
+  });
+}
 
 // What one level (defaults, a style, the numbering, the paragraph) sets; absent: not set.
 struct LayoutStyles::Layer {
@@ -49,63 +111,92 @@ struct LayoutStyles::Layer {
   std::optional<bool> bold;
 
   void read_run(Element rpr) {
-    if (auto sz = number(rpr.child("sz"), "val"); sz && *sz > 0) font_size = *sz / 2;
-    const Element fonts = rpr.child("rFonts");
-    if (auto theme = fonts.attr("asciiTheme"); theme && !theme->empty()) latin_font = "@" + *theme;
-    else if (auto ascii = fonts.attr("ascii"); ascii && !ascii->empty()) latin_font = *ascii;
-    if (auto theme = fonts.attr("eastAsiaTheme"); theme && !theme->empty()) east_asian_font = "@" + *theme;
-    else if (auto ea = fonts.attr("eastAsia"); ea && !ea->empty()) east_asian_font = *ea;
-    if (auto b = on_off(rpr.child("b"))) bold = b;
+    RunProps props;
+    read_run_props(rpr, props);
+    take_run(props);
+  }
+  void take_run(const RunProps& props) {
+    if (props.font_size) font_size = props.font_size;
+    if (props.latin_font) latin_font = props.latin_font;
+    if (props.east_asian_font) east_asian_font = props.east_asian_font;
+    if (props.bold) bold = props.bold;
   }
 
   void read_paragraph(Element ppr) {
     if (!ppr) return;
-    const Element spacing = ppr.child("spacing");
-    if (spacing) {
-      if (auto v = number(spacing, "line")) {
-        line = *v;
-        const std::string rule = spacing.attr("lineRule").value_or("auto");
-        line_rule = rule == "exact" ? LineRule::exact : rule == "atLeast" ? LineRule::at_least : LineRule::automatic;
+    // One pass over the properties and their attributes.
+    ppr.for_each_child([&](Element e) {
+      if (!is_w(e)) return;
+      const std::string_view name = e.local_name();
+      if (name == "spacing") {
+        read_spacing(e);
+      } else if (name == "ind") {
+        read_indents(e);
+      } else if (name == "pageBreakBefore") {
+        page_break_before = on_off(e);
+      } else if (name == "outlineLvl") {
+        if (auto v = number(e, "val")) outline_level = static_cast<int>(std::clamp(*v, 0.0, 9.0));
+      } else if (name == "keepNext") {
+        keep_next = on_off(e);
+      } else if (name == "keepLines") {
+        keep_lines = on_off(e);
+      } else if (name == "widowControl") {
+        widow_control = on_off(e);
+      } else if (name == "snapToGrid") {
+        snap_to_grid = on_off(e);
+      } else if (name == "contextualSpacing") {
+        contextual_spacing = on_off(e);
+      } else if (name == "numPr") {
+        if (auto id = e.child("numId").val()) num_id = *id;
+        if (auto level = number(e.child("ilvl"), "val")) num_level = static_cast<int>(*level);
       }
-      if (auto v = number(spacing, "before")) before = *v;
-      if (auto v = number(spacing, "after")) after = *v;
-      if (auto v = number(spacing, "beforeLines")) before_lines = *v;
-      if (auto v = number(spacing, "afterLines")) after_lines = *v;
-      if (spacing.attr("beforeAutospacing")) before_auto = on_off_attr(spacing, "beforeAutospacing");
-      if (spacing.attr("afterAutospacing")) after_auto = on_off_attr(spacing, "afterAutospacing");
-    }
-    const Element ind = ppr.child("ind");
-    if (ind) {
-      if (auto v = number(ind, "left")) indent_left = *v;
-      if (auto v = number(ind, "start")) indent_left = *v;
-      if (auto v = number(ind, "right")) indent_right = *v;
-      if (auto v = number(ind, "end")) indent_right = *v;
-      if (auto v = number(ind, "leftChars")) indent_left_chars = *v;
-      if (auto v = number(ind, "startChars")) indent_left_chars = *v;
-      if (auto v = number(ind, "rightChars")) indent_right_chars = *v;
-      if (auto v = number(ind, "endChars")) indent_right_chars = *v;
-      if (auto v = number(ind, "firstLine")) first_line = *v, first_line_chars.reset();
-      if (auto v = number(ind, "hanging")) first_line = -*v, first_line_chars.reset();
-      if (auto v = number(ind, "firstLineChars")) first_line_chars = *v;
-      if (auto v = number(ind, "hangingChars")) first_line_chars = -*v;
-    }
-    if (auto v = on_off(ppr.child("pageBreakBefore"))) page_break_before = v;
-    if (auto v = number(ppr.child("outlineLvl"), "val")) outline_level = static_cast<int>(std::clamp(*v, 0.0, 9.0));
-    if (auto v = on_off(ppr.child("keepNext"))) keep_next = v;
-    if (auto v = on_off(ppr.child("keepLines"))) keep_lines = v;
-    if (auto v = on_off(ppr.child("widowControl"))) widow_control = v;
-    if (auto v = on_off(ppr.child("snapToGrid"))) snap_to_grid = v;
-    if (auto v = on_off(ppr.child("contextualSpacing"))) contextual_spacing = v;
-    const Element num = ppr.child("numPr");
-    if (num) {
-      if (auto id = num.child("numId").val()) num_id = *id;
-      if (auto level = number(num.child("ilvl"), "val")) num_level = static_cast<int>(*level);
+    });
+  }
+
+  void read_spacing(Element spacing) {
+    std::optional<double> line_value;
+    std::string_view rule = "auto";
+    for_each_w_attr(spacing, [&](std::string_view name, std::string_view value) {
+      if (name == "line") line_value = parse_number(value);
+      else if (name == "lineRule") rule = value;
+      else if (name == "before") { if (auto v = parse_number(value)) before = v; }
+      else if (name == "after") { if (auto v = parse_number(value)) after = v; }
+      else if (name == "beforeLines") { if (auto v = parse_number(value)) before_lines = v; }
+      else if (name == "afterLines") { if (auto v = parse_number(value)) after_lines = v; }
+      else if (name == "beforeAutospacing") before_auto = value == "1" || value == "true" || value == "on";
+      else if (name == "afterAutospacing") after_auto = value == "1" || value == "true" || value == "on";
+    });
+    if (line_value) {
+      line = *line_value;
+      line_rule = rule == "exact" ? LineRule::exact : rule == "atLeast" ? LineRule::at_least : LineRule::automatic;
     }
   }
 
-  static bool on_off_attr(Element e, std::string_view name) {
-    const auto v = e.attr(name);
-    return v && (*v == "1" || *v == "true" || *v == "on");
+  void read_indents(Element ind) {
+    // Later attributes of the same meaning win as before: start over left, end over right.
+    std::optional<double> left, start, right, end, left_chars, start_chars, right_chars, end_chars;
+    std::optional<double> first, hanging, first_chars, hanging_chars;
+    for_each_w_attr(ind, [&](std::string_view name, std::string_view value) {
+      std::optional<double>* slot = name == "left" ? &left : name == "start" ? &start : name == "right" ? &right
+                                  : name == "end" ? &end : name == "leftChars" ? &left_chars
+                                  : name == "startChars" ? &start_chars : name == "rightChars" ? &right_chars
+                                  : name == "endChars" ? &end_chars : name == "firstLine" ? &first
+                                  : name == "hanging" ? &hanging : name == "firstLineChars" ? &first_chars
+                                  : name == "hangingChars" ? &hanging_chars : nullptr;
+      if (slot) *slot = parse_number(value);
+    });
+    if (left) indent_left = left;
+    if (start) indent_left = start;
+    if (right) indent_right = right;
+    if (end) indent_right = end;
+    if (left_chars) indent_left_chars = left_chars;
+    if (start_chars) indent_left_chars = start_chars;
+    if (right_chars) indent_right_chars = right_chars;
+    if (end_chars) indent_right_chars = end_chars;
+    if (first) first_line = first, first_line_chars.reset();
+    if (hanging) first_line = -*hanging, first_line_chars.reset();
+    if (first_chars) first_line_chars = first_chars;
+    if (hanging_chars) first_line_chars = -*hanging_chars;
   }
 
   // Lays `over` on top of this level.
@@ -251,18 +342,24 @@ LayoutStyles::~LayoutStyles() = default;
 
 const FontMetrics* LayoutStyles::east_asian_metrics(const std::optional<std::string>& font) const {
   if (!font) return nullptr;
-  if (font->empty() || (*font)[0] != '@') return font_metrics(*font, false);
-  const std::string_view theme = std::string_view(*font).substr(1);
-  return font_metrics(theme.rfind("major", 0) == 0 ? major_east_asian_ : minor_east_asian_, false);
+  // Looked up once per font: the same few fonts come back run after run.
+  if (const auto found = east_asian_cache_.find(*font); found != east_asian_cache_.end()) return found->second;
+  std::string_view name = *font;
+  if (!name.empty() && name[0] == '@') name = name.rfind("@major", 0) == 0 ? major_east_asian_ : minor_east_asian_;
+  return east_asian_cache_.emplace(*font, font_metrics(name, false)).first->second;
 }
 
 const FontMetrics* LayoutStyles::latin_metrics(const std::optional<std::string>& font, bool bold) const {
   if (!font) return nullptr;
+  auto& cache = bold ? bold_cache_ : regular_cache_;
+  if (const auto found = cache.find(*font); found != cache.end()) return found->second;
   std::string name = *font;
   if (!name.empty() && name[0] == '@') name = name.rfind("@major", 0) == 0 ? major_latin_ : minor_latin_;
-  if (const FontMetrics* known = font_metrics(name, bold)) return known;
-  const auto stand_in = stand_ins_.find(name);
-  return stand_in == stand_ins_.end() ? nullptr : font_metrics(stand_in->second, bold);
+  const FontMetrics* metrics = font_metrics(name, bold);
+  if (!metrics)
+    if (const auto stand_in = stand_ins_.find(name); stand_in != stand_ins_.end())
+      metrics = font_metrics(stand_in->second, bold);
+  return cache.emplace(*font, metrics).first->second;
 }
 
 void LayoutStyles::build_style(const std::string& id, Layer& out, int depth) const {
@@ -369,17 +466,28 @@ ParagraphLook LayoutStyles::paragraph(Element p, const std::string& table_style)
 }
 
 RunLook LayoutStyles::run(Element r, const ParagraphLook& paragraph) const {
+  // Runs are many: their few properties are picked from the levels, not copied with them, and
+  // the paragraph style of the runs before is kept at hand.
+  if (!last_style_ || last_style_id_ != paragraph.style_id) {
+    last_style_ = &paragraph_style(paragraph.style_id);
+    last_style_id_ = paragraph.style_id;
+  }
+  const Layer& base = *last_style_;
+  RunProps direct;
+  std::optional<std::string> style;
+  bool hidden = false;
+  read_run_props(r.child("rPr"), direct, &style, &hidden);
+  const Layer* character = style ? &character_style(*style) : nullptr;
+  auto pick = [&](const auto& mine, auto member) -> const auto& {
+    if (mine) return mine;
+    if (character && character->*member) return character->*member;
+    return base.*member;
+  };
   RunLook look;
-  const Element rpr = r.child("rPr");
-  Layer layer = paragraph_style(paragraph.style_id);
-  if (auto id = rpr.child("rStyle").val()) layer.overlay(character_style(*id));
-  Layer direct;
-  direct.read_run(rpr);
-  layer.overlay(direct);
-  look.font_size = layer.font_size.value_or(10.5);
-  look.latin = latin_metrics(layer.latin_font, layer.bold.value_or(false));
-  look.east_asian = east_asian_metrics(layer.east_asian_font);
-  look.hidden = on_off(rpr.child("vanish")).value_or(false);
+  look.font_size = pick(direct.font_size, &Layer::font_size).value_or(10.5);
+  look.latin = latin_metrics(pick(direct.latin_font, &Layer::latin_font), pick(direct.bold, &Layer::bold).value_or(false));
+  look.east_asian = east_asian_metrics(pick(direct.east_asian_font, &Layer::east_asian_font));
+  look.hidden = hidden;
   return look;
 }
 

@@ -99,6 +99,10 @@ class LayoutStyles {
   // Fonts not known here by the face the font table says stands in for them: its other name,
   // or Arial, Times New Roman or Courier New by the font's kind (swiss, roman, fixed pitch).
   std::unordered_map<std::string, std::string> stand_ins_;
+  // Metrics by font as the properties name it, looked up once each.
+  mutable std::unordered_map<std::string, const FontMetrics*> regular_cache_, bold_cache_, east_asian_cache_;
+  mutable std::string last_style_id_;  // the paragraph style of the last run looked at
+  mutable const Layer* last_style_ = nullptr;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> paragraph_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> character_styles_;
   mutable std::unordered_map<std::string, std::unique_ptr<Layer>> style_only_;
