@@ -8,7 +8,6 @@
 
 #include <unicode/utf8.h>
 
-#include "docx/text.h"
 
 namespace trv::office {
 
