@@ -3,11 +3,13 @@
 #
 #   scripts/fuzz.sh test                  build, then a short run of every target (ctest -L fuzz)
 #   scripts/fuzz.sh campaign [SLICE [ROUNDS]]   build, then ROUNDS (default 6) rounds of SLICE
-#                                         seconds (default 600) of each target in turn, at the
+#                                         seconds (default 600) of each target, the one with the
+#                                         least CPU time so far first, at the
 #                                         lowest priority; the corpus grows in
 #                                         build-fuzz/campaign/TARGET, crashes land beside it,
 #                                         each slice's final figures and CPU time are appended to its
-#                                         log; FUZZ_LANES=2 runs two targets at once (one per core);
+#                                         log; FUZZ_LANES=2 runs two targets at once (one per core,
+#                                         never the same one);
 #                                         FUZZ_GOAL_HOURS=1 passes over a target once its CPU time
 #                                         in the campaign reaches that many hours
 #   scripts/fuzz.sh report                the campaign so far, per target: CPU time, executions,
@@ -68,29 +70,48 @@ case "${1:-}" in
     slice=${2:-600} rounds=${3:-6} lanes=${FUZZ_LANES:-1}
     configure_and_build
     goal=${FUZZ_GOAL_HOURS:-}
-    campaign_lane() {  # campaign_lane LANE: the targets whose index falls in this lane
-      local lane=$1
-      for round in $(seq "$rounds"); do
-        for i in "${!targets[@]}"; do
-          [ $((i % lanes)) -eq "$lane" ] || continue
-          local t=${targets[$i]} dir="$build/campaign/${targets[$i]}"
-          if [ -n "$goal" ] && [ -f "$dir/log" ] &&
-             awk -v goal="$goal" '/^slice_cpu_seconds:/ { cpu += $2 + $3 } END { exit !(cpu >= goal * 3600) }' "$dir/log"; then
-            continue
-          fi
-          mkdir -p "$dir/corpus"
-          [ -n "$(ls -A "$dir/corpus")" ] || make_seeds "$t" "$dir/corpus" 60
-          echo "== round $round, $t: $slice s (log: $dir/log)"
-          # The slice's CPU time (user and system, the fuzzer's own) goes to the log, so the
-          # campaign is counted in CPU time however busy the machine was.
-          { TIMEFORMAT="slice_cpu_seconds: %3U %3S"; time nice -n 19 "$0" _campaign_one "$t" "$slice" \
-              "$build/fuzz/${t}_fuzzer" "$dir"; } >>"$dir/log" 2>&1 ||
-            echo "   $t stopped with a finding: see $dir/log and $dir/artifacts"
-          tail -n 12 "$dir/log" | grep -E '^(stat::|#[0-9]+ *DONE)' || true
-        done
+    cpu_seconds() {  # cpu_seconds TARGET: its CPU time in the campaign so far
+      local log="$build/campaign/$1/log"
+      [ -f "$log" ] || { echo 0; return; }
+      awk '/^slice_cpu_seconds:/ { cpu += $2 + $3 } END { printf "%d\n", cpu }' "$log"
+    }
+    # claim_target: takes the target with the least CPU time that no other lane is running and
+    # that is short of the goal (a lock folder per target), and prints it; fails when none is left.
+    claim_target() {
+      local t best="" least=""
+      for t in "${targets[@]}"; do
+        [ -d "$build/campaign/$t/.running" ] && continue
+        local cpu
+        cpu=$(cpu_seconds "$t")
+        if [ -n "$goal" ] && awk -v c="$cpu" -v g="$goal" 'BEGIN { exit !(c >= g * 3600) }'; then continue; fi
+        if [ -z "$least" ] || [ "$cpu" -lt "$least" ]; then best=$t least=$cpu; fi
+      done
+      [ -n "$best" ] || return 1
+      mkdir -p "$build/campaign/$best"
+      mkdir "$build/campaign/$best/.running" 2>/dev/null || { claim_target; return; }
+      echo "$best"
+    }
+    campaign_lane() {  # campaign_lane: slices of whichever target is furthest behind
+      local slices=$(( rounds * (${#targets[@]} + lanes - 1) / lanes ))
+      for n in $(seq "$slices"); do
+        local t
+        t=$(claim_target) || break
+        local dir="$build/campaign/$t"
+        mkdir -p "$dir/corpus"
+        [ -n "$(ls -A "$dir/corpus")" ] || make_seeds "$t" "$dir/corpus" 60
+        echo "== slice $n, $t: $slice s (log: $dir/log)"
+        # The slice's CPU time (user and system, the fuzzer's own) goes to the log, so the
+        # campaign is counted in CPU time however busy the machine was.
+        { TIMEFORMAT="slice_cpu_seconds: %3U %3S"; time nice -n 19 "$0" _campaign_one "$t" "$slice" \
+            "$build/fuzz/${t}_fuzzer" "$dir"; } >>"$dir/log" 2>&1 ||
+          echo "   $t stopped with a finding: see $dir/log and $dir/artifacts"
+        rmdir "$dir/.running"
+        tail -n 12 "$dir/log" | grep -E '^(stat::|#[0-9]+ *DONE)' || true
       done
     }
-    for lane in $(seq 0 $((lanes - 1))); do campaign_lane "$lane" & done
+    # Locks left by a campaign that was stopped are stale.
+    for t in "${targets[@]}"; do rmdir "$build/campaign/$t/.running" 2>/dev/null || true; done
+    for lane in $(seq "$lanes"); do campaign_lane & done
     wait
     "$0" report
     ;;
