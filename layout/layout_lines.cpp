@@ -67,7 +67,7 @@ class LineBuilder {
       if (x_ + w > available() + kTolerance && x_ > 0) new_line();
       std::size_t take = 1;  // fits, or begins an empty line
       const double room = available() + kTolerance - (x_ + w);
-      if (w > 0 && room >= w) take += std::min<std::size_t>(count - 1, static_cast<std::size_t>(room / w));
+      if (w > 0 && room >= w) take += static_cast<std::size_t>(std::min(room / w, static_cast<double>(count - 1)));
       x_ += w * static_cast<double>(take);
       count -= take;
       word_ = 0;
