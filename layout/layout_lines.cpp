@@ -346,9 +346,13 @@ double line_height(const Line& line, const ParagraphLook& look, const PageGeomet
       break;
   }
   // On the grid a line is at least one pitch; a multiple widens the pitch or the text,
-  // whichever is taller.
+  // whichever is taller. Chinese text taller than a pitch takes whole pitches (a heading of
+  // 三号 on the usual grid takes two lines of it); Western text and pictures keep their height.
   const double multiple = std::clamp(look.line / 240, 0.06, 20.0);
-  return std::max(grid ? geometry.line_pitch * multiple : 0.0, single * multiple);
+  double pitches = geometry.line_pitch * multiple;
+  if (grid && line.has_east_asian && text > geometry.line_pitch && line.picture <= text)
+    pitches = std::max(pitches, std::ceil(text / geometry.line_pitch - 1e-6) * geometry.line_pitch);
+  return std::max(grid ? pitches : 0.0, single * multiple);
 }
 
 double space_before(const ParagraphLook& look, const PageGeometry& geometry) {

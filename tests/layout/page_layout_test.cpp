@@ -45,6 +45,9 @@ PageMaps pages_of(const std::string& body) {
 }
 
 TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
+  const std::string big = R"(<w:rPr><w:sz w:val="32"/></w:rPr>)";
+  std::string western_big;
+  for (int i = 0; i < 20; ++i) western_big += p(r("Word"), big);
   struct Case {
     const char* name;
     std::string body;
@@ -59,6 +62,10 @@ TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
       {"space before and after", paragraphs(12, R"(<w:spacing w:before="900" w:after="900" w:line="600" w:lineRule="exact"/>)") + sect(page_setup()), 2},
       {"space in lines counts grid lines", paragraphs(12, R"(<w:spacing w:beforeLines="100" w:afterLines="100"/>)") + sect(page_setup(grid(600))), 3},
       {"a paragraph may refuse the grid", paragraphs(20, "<w:snapToGrid w:val=\"0\"/>") + sect(page_setup(grid(600))), -1},
+      // 16-point Chinese text (352 twips) on a pitch of 312 takes two pitches: nine lines a page;
+      // Western text of that size keeps its 368: sixteen.
+      {"Chinese text taller than a pitch takes whole pitches", paragraphs(20, big) + sect(page_setup(grid(312))), 9},
+      {"Western text keeps its own height", western_big + sect(page_setup(grid(312))), 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
