@@ -21,13 +21,16 @@ constexpr FontMetrics make_half_width() {
 constexpr FontMetrics k_half_width = make_half_width();
 
 // Microsoft YaHei, the Chinese face of many templates: a tall line (its Windows ascent and
-// descent, 2167 + 536 of 2048 units); its Latin letters are its own, not known here.
+// descent, 2167 + 536 of 2048 units); the Latin letters of these faces are their own, not known
+// here.
 constexpr FontMetrics make_tall(double line_em) {
   FontMetrics m{line_em, {}};
   for (int i = 0; i < 95 + 96 + 96; ++i) m.widths[i] = -1;
   return m;
 }
 constexpr FontMetrics k_yahei = make_tall((2167.0 + 536) / 2048);
+// 等线 (DengXian), the Chinese face of Office's themes since 2016: about 1.3 em a line.
+constexpr FontMetrics k_dengxian = make_tall(1.3);
 
 struct Family {
   std::string_view name;  // lower case, without spaces
@@ -35,7 +38,7 @@ struct Family {
   const FontMetrics* bold;
 };
 
-constexpr std::array<Family, 26> kFamilies{{
+constexpr std::array<Family, 28> kFamilies{{
     {"timesnewroman", &k_serif, &k_serif_bold},
     {"times", &k_serif, &k_serif_bold},
     {"liberationserif", &k_serif, &k_serif_bold},
@@ -62,6 +65,8 @@ constexpr std::array<Family, 26> kFamilies{{
     {"kaiti_gb2312", &k_half_width, &k_half_width},
     {"微软雅黑", &k_yahei, &k_yahei},
     {"microsoftyahei", &k_yahei, &k_yahei},
+    {"等线", &k_dengxian, &k_dengxian},
+    {"dengxian", &k_dengxian, &k_dengxian},
 }};
 
 }  // namespace

@@ -345,14 +345,16 @@ double line_height(const Line& line, const ParagraphLook& look, const PageGeomet
     case LineRule::automatic:
       break;
   }
-  // On the grid a line is at least one pitch; a multiple widens the pitch or the text,
-  // whichever is taller. Chinese text taller than a pitch takes whole pitches (a heading of
-  // 三号 on the usual grid takes two lines of it); Western text and pictures keep their height.
+  // On the grid a line is at least one pitch, and a multiple is a multiple of the pitch. A line
+  // of Chinese text takes as many whole pitches as its text needs (a heading of 三号 on the usual
+  // grid takes two); Western text and pictures widen the line by their own height times the
+  // multiple.
   const double multiple = std::clamp(look.line / 240, 0.06, 20.0);
-  double pitches = geometry.line_pitch * multiple;
-  if (grid && line.has_east_asian && text > geometry.line_pitch && line.picture <= text)
-    pitches = std::max(pitches, std::ceil(text / geometry.line_pitch - 1e-6) * geometry.line_pitch);
-  return std::max(grid ? pitches : 0.0, single * multiple);
+  if (!grid) return single * multiple;
+  const double pitches = geometry.line_pitch * multiple;
+  if (line.has_east_asian && line.picture <= text)
+    return std::max(pitches, std::ceil((text - 0.5) / geometry.line_pitch) * geometry.line_pitch);
+  return std::max(pitches, single * multiple);
 }
 
 double space_before(const ParagraphLook& look, const PageGeometry& geometry) {

@@ -66,6 +66,11 @@ TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
       // Western text of that size keeps its 368: sixteen.
       {"Chinese text taller than a pitch takes whole pitches", paragraphs(20, big) + sect(page_setup(grid(312))), 9},
       {"Western text keeps its own height", western_big + sect(page_setup(grid(312))), 16},
+      // 20-point Chinese text (440) in double spacing: twice the pitch, not twice the text.
+      {"a multiple is a multiple of the pitch",
+       paragraphs(20, R"(<w:spacing w:line="480" w:lineRule="auto"/><w:rPr><w:sz w:val="40"/></w:rPr>)") +
+           sect(page_setup(grid(312))),
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,9 +156,10 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
       {"the theme's major font", lines_in(R"(w:asciiTheme="majorHAnsi")", letters), 21, theme},
       {"a font not known here stands in by its kind: sans serif", lines("Foo Sans", rounds), 10, font_table("swiss")},
       {"serif", lines("Foo Sans", rounds), 21, font_table("roman")},
-      // Chinese text: 1.1 em a line in the common faces, 1.32 in 微软雅黑.
+      // Chinese text: 1.1 em a line in the common faces, 1.32 in 微软雅黑, 1.3 in 等线.
       {"宋体", lines_in(R"(w:eastAsia="宋体")", "正文"), 22},
       {"微软雅黑's lines are taller", lines_in(R"(w:eastAsia="微软雅黑")", "正文"), 18},
+      {"and 等线's (1.3 em)", lines_in(R"(w:eastAsia="等线")", "正文"), 19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
