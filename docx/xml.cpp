@@ -116,6 +116,20 @@ std::string_view Element::ns() const {
 
 bool Element::is(std::string_view local, const char* ns) const { return node_is(node_, local, ns); }
 
+bool Element::in(const char* ns) const { return node_ && ns_is(node_->ns, ns); }
+
+bool attr_in(const xmlAttr* a, const char* ns) { return a && ns_is(a->ns, ns); }
+
+std::string_view attr_value(const xmlAttr* a, std::string& scratch) {
+  const xmlNode* c = a ? a->children : nullptr;
+  if (!c) return {};
+  if (!c->next) return c->content ? std::string_view(reinterpret_cast<const char*>(c->content)) : std::string_view();
+  scratch.clear();
+  for (; c; c = c->next)
+    if (c->content) scratch += reinterpret_cast<const char*>(c->content);
+  return scratch;
+}
+
 Element Element::parent() const {
   return node_ && node_->parent && node_->parent->type == XML_ELEMENT_NODE ? Element(node_->parent)
                                                                             : Element();
@@ -171,10 +185,8 @@ Element Element::descendant(std::string_view local, const char* ns) const {
 std::optional<std::string> Element::attr(std::string_view local, const char* ns) const {
   const xmlAttr* a = find_attr(node_, local, ns);
   if (!a) return std::nullopt;
-  std::string value;
-  for (const xmlNode* c = a->children; c; c = c->next)
-    if (c->content) value += reinterpret_cast<const char*>(c->content);
-  return value;
+  std::string scratch;
+  return std::string(attr_value(a, scratch));
 }
 
 bool Element::has_attr(std::string_view local, const char* ns) const {

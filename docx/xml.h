@@ -37,6 +37,11 @@ std::string serialize_xml(xmlDoc* doc);
 // cannot be written.
 void serialize_xml_to(xmlDoc* doc, std::FILE* out);
 
+// Whether attribute `a` is in namespace `ns` (nullptr: unqualified).
+bool attr_in(const xmlAttr* a, const char* ns);
+// The text of attribute `a`: its one text node, or its nodes joined in `scratch`.
+std::string_view attr_value(const xmlAttr* a, std::string& scratch);
+
 class Element {
  public:
   Element() = default;
@@ -65,6 +70,9 @@ class Element {
   // First descendant with this name, depth first.
   Element descendant(std::string_view local, const char* ns = kW) const;
 
+  // True when the element is in namespace `ns` (default: WordprocessingML), whatever its name.
+  bool in(const char* ns = kW) const;
+
   // Attribute value; std::nullopt when absent. `ns` nullptr means an unqualified attribute.
   std::optional<std::string> attr(std::string_view local, const char* ns = kW) const;
   bool has_attr(std::string_view local, const char* ns = kW) const;
@@ -73,6 +81,19 @@ class Element {
 
   // Concatenated text content of the element and its descendants (UTF-8).
   std::string text_content() const;
+
+  // Calls f(local name, value) for every attribute in namespace `ns` (default:
+  // WordprocessingML), in document order: one pass where an element's attributes are many and
+  // several are wanted. The value is valid during the call.
+  template <class F>
+  void for_each_attr(F&& f, const char* ns = kW) const {
+    if (!node_) return;
+    std::string joined;
+    for (const xmlAttr* a = node_->properties; a; a = a->next) {
+      if (!attr_in(a, ns)) continue;
+      f(std::string_view(reinterpret_cast<const char*>(a->name)), attr_value(a, joined));
+    }
+  }
 
   // Calls f(Element) for every child element, in order.
   template <class F>

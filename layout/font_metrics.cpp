@@ -20,14 +20,14 @@ constexpr FontMetrics make_half_width() {
 }
 constexpr FontMetrics k_half_width = make_half_width();
 
-// Microsoft YaHei, the Chinese face of many templates: a tall line (its Windows ascent and
-// descent, 2167 + 536 of 2048 units); the Latin letters of these faces are their own, not known
-// here.
+// A Chinese face known by its line alone: its Latin letters are its own, not known here.
 constexpr FontMetrics make_tall(double line_em) {
   FontMetrics m{line_em, {}};
   for (int i = 0; i < 95 + 96 + 96; ++i) m.widths[i] = -1;
   return m;
 }
+// Microsoft YaHei, the Chinese face of many templates: its Windows ascent and descent, 2167 + 536
+// of 2048 units.
 constexpr FontMetrics k_yahei = make_tall((2167.0 + 536) / 2048);
 // 等线 (DengXian), the Chinese face of Office's themes since 2016: about 1.3 em a line.
 constexpr FontMetrics k_dengxian = make_tall(1.3);

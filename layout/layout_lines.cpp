@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <unicode/utf8.h>
-
 
 namespace trv::office {
 
@@ -173,6 +173,7 @@ double char_unit(const ParagraphLook& look, const PageGeometry& geometry) {
 }  // namespace
 
 bool is_east_asian(char32_t c) {
+  if (c < 0x2014) return false;  // Latin and the rest below the first range: most text, one test
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
          (c >= 0x20000 && c <= 0x3FFFF) || c == 0x2014 || c == 0x2026 || c == 0x201C || c == 0x201D ||
@@ -380,6 +381,13 @@ double space_between(const ParagraphLook& above, const ParagraphLook& below, con
     return std::max(after, before);
   }
   return after + before;
+}
+
+double FlowSpacing::before(const ParagraphLook& look, const PageGeometry& geometry) {
+  const double before = above_ ? space_between(*above_, look, geometry) - above_after_ : space_before(look, geometry);
+  above_ = look;
+  above_after_ = space_after(look, geometry);
+  return before;
 }
 
 }  // namespace trv::office

@@ -1,6 +1,7 @@
 // One paragraph broken into lines: which characters fit on a line, and how tall each line is.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "docx/xml.h"
@@ -42,6 +43,19 @@ double space_after(const ParagraphLook& look, const PageGeometry& geometry);
 // next to one of its style, and automatic spacing on both sides is shared as on a web page
 // (the larger of the two; none between the items of a list).
 double space_between(const ParagraphLook& above, const ParagraphLook& below, const PageGeometry& geometry);
+
+// The paragraphs of one flow (the body, a table cell) in order: the space to add before each,
+// net of the space after the paragraph above, which is already counted (negative where the two
+// share it). A table between two paragraphs parts them.
+class FlowSpacing {
+ public:
+  double before(const ParagraphLook& look, const PageGeometry& geometry);
+  void part() { above_.reset(); }
+
+ private:
+  std::optional<ParagraphLook> above_;
+  double above_after_ = 0;
+};
 
 // Width in ems of a character in the common Chinese and Western fonts.
 double char_em(char32_t c);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "docx/error.h"
@@ -30,22 +29,6 @@ std::optional<double> number(Element e, std::string_view name) {
   return v ? parse_number(*v) : std::nullopt;
 }
 
-bool is_w(Element e) { return e.node()->ns && e.node()->ns->href && std::strcmp(reinterpret_cast<const char*>(e.node()->ns->href), docx::kW) == 0; }
-
-// Calls f(local name, value) for each WordprocessingML attribute of `e`, in one pass (properties
-// are read for every paragraph and run).
-template <class F>
-void for_each_w_attr(Element e, F&& f) {
-  if (!e) return;
-  for (const xmlAttr* a = e.node()->properties; a; a = a->next) {
-    if (!a->ns || !a->ns->href || std::strcmp(reinterpret_cast<const char*>(a->ns->href), docx::kW) != 0) continue;
-    const xmlNode* text = a->children;
-    f(std::string_view(reinterpret_cast<const char*>(a->name)),
-      std::string_view(text && text->content ? reinterpret_cast<const char*>(text->content) : ""));
-  }
-}
-
-
 std::optional<bool> on_off(Element e) {
   if (!e) return std::nullopt;
   const auto v = e.val();
@@ -68,13 +51,13 @@ void read_run_props(Element rpr, RunProps& out, std::optional<std::string>* styl
   rpr.for_each_child([&](Element e) {
     const std::string_view name = e.local_name();
     if (name != "sz" && name != "rFonts" && name != "b" && name != "rStyle" && name != "vanish") return;
-    if (!is_w(e)) return;
+    if (!e.in()) return;
     if (name == "sz") {
       if (auto sz = number(e, "val"); sz && *sz > 0) out.font_size = *sz / 2;
     } else if (name == "rFonts") {
       // A theme font wins over the named one.
       std::string_view ascii, ascii_theme, east_asia, east_asia_theme;
-      for_each_w_attr(e, [&](std::string_view attr, std::string_view value) {
+      e.for_each_attr([&](std::string_view attr, std::string_view value) {
         if (attr == "ascii") ascii = value;
         else if (attr == "asciiTheme") ascii_theme = value;
         else if (attr == "eastAsia") east_asia = value;
@@ -126,7 +109,7 @@ struct LayoutStyles::Layer {
     if (!ppr) return;
     // One pass over the properties and their attributes.
     ppr.for_each_child([&](Element e) {
-      if (!is_w(e)) return;
+      if (!e.in()) return;
       const std::string_view name = e.local_name();
       if (name == "spacing") {
         read_spacing(e);
@@ -156,7 +139,7 @@ struct LayoutStyles::Layer {
   void read_spacing(Element spacing) {
     std::optional<double> line_value;
     std::string_view rule = "auto";
-    for_each_w_attr(spacing, [&](std::string_view name, std::string_view value) {
+    spacing.for_each_attr([&](std::string_view name, std::string_view value) {
       if (name == "line") line_value = parse_number(value);
       else if (name == "lineRule") rule = value;
       else if (name == "before") { if (auto v = parse_number(value)) before = v; }
@@ -176,7 +159,7 @@ struct LayoutStyles::Layer {
     // Later attributes of the same meaning win as before: start over left, end over right.
     std::optional<double> left, start, right, end, left_chars, start_chars, right_chars, end_chars;
     std::optional<double> first, hanging, first_chars, hanging_chars;
-    for_each_w_attr(ind, [&](std::string_view name, std::string_view value) {
+    ind.for_each_attr([&](std::string_view name, std::string_view value) {
       std::optional<double>* slot = name == "left" ? &left : name == "start" ? &start : name == "right" ? &right
                                   : name == "end" ? &end : name == "leftChars" ? &left_chars
                                   : name == "startChars" ? &start_chars : name == "rightChars" ? &right_chars

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "layout/body_items.h"
@@ -110,23 +109,18 @@ double block_height(Element container, const LayoutStyles& styles, const PageGeo
   if (depth > kMaxNesting) return height;
   // Spacing between the paragraphs of a cell as in the body, except that Word adds no automatic
   // (web page) spacing in table cells: a schedule imported from HTML keeps its rows tight.
-  std::optional<ParagraphLook> previous;
-  double previous_after = 0;
+  FlowSpacing spacing;
   for_each_block_item(container, [&](Element e) {
     if (e.is("p")) {
       ParagraphLook look = styles.paragraph(e, table_style);
-      if (depth > 0 && look.before_auto) look.before = 0;
-      if (depth > 0 && look.after_auto) look.after = 0;
+      if (look.before_auto) look.before = 0;
+      if (look.after_auto) look.after = 0;
       const MeasuredParagraph measured = measure_paragraph(e, look, styles, geometry, width);
-      height += previous ? space_between(*previous, look, geometry) - previous_after : space_before(look, geometry);
-      previous_after = space_after(look, geometry);
-      height += previous_after;
-      previous = look;
+      height += spacing.before(look, geometry) + space_after(look, geometry);
       for (const Line& line : measured.lines) height += line_height(line, look, geometry);
       pictures += static_cast<int>(measured.picture_lines.size());
     } else if (e.is("tbl")) {
-      previous.reset();
-      previous_after = 0;
+      spacing.part();
       for (const RowBox& row : rows_of(e, styles, geometry, width, depth)) {
         height += row.height;
         pictures += row.pictures;

@@ -107,12 +107,8 @@ class Flow {
       heights.push_back(line_height(line, look, geometry_));
       lines_total += heights.back();
     }
-    // The space before, net of the space after the paragraph above that is already counted.
-    double before = space_before(look, geometry_);
-    if (previous_) before = space_between(*previous_, look, geometry_) - previous_after_;
+    const double before = spacing_.before(look, geometry_);
     const double after = space_after(look, geometry_);
-    previous_ = look;
-    previous_after_ = after;
 
     const int first_page = page_;
     const double used_before = used_;
@@ -174,8 +170,7 @@ class Flow {
   void table(Element tbl, bool in_body) {
     open_item();
     previous_keep_.reset();
-    previous_.reset();
-    previous_after_ = 0;
+    spacing_.part();
     const std::vector<RowBox> rows = measure_rows(tbl, styles_, geometry_, geometry_.column_width);
     double header = 0;
     bool in_header = true;
@@ -222,8 +217,7 @@ class Flow {
   bool page_fresh_ = true;
   bool break_pending_ = false;
   bool section_pending_ = true;
-  std::optional<ParagraphLook> previous_;  // the paragraph just above in the flow, if any
-  double previous_after_ = 0;
+  FlowSpacing spacing_;
   std::optional<Kept> previous_keep_;
   LaidOutPages out_;
 };

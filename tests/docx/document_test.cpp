@@ -237,5 +237,20 @@ TEST(DocumentView, ExternalEntitiesAreNeverLoaded) {
   }
 }
 
+TEST(XmlElement, AttributesInOnePassAreThoseOfTheNamespaceWithTheirText) {
+  const std::string xml = std::string("<w:document") + kNamespaces +
+                          R"( xmlns:x="urn:x"><w:ind w:left="420" x:left="9" w:hanging="a&amp;b" w14:paraId="1"/></w:document>)";
+  const XmlDocPtr doc = parse_xml(xml, "test");
+  const Element ind = Element(xmlDocGetRootElement(doc.get())).child("ind");
+  ASSERT_TRUE(ind.in());
+  EXPECT_FALSE(ind.in("urn:x"));
+  std::string seen;
+  ind.for_each_attr([&](std::string_view name, std::string_view value) {
+    seen += std::string(name) + "=" + std::string(value) + ";";
+  });
+  EXPECT_EQ(seen, "left=420;hanging=a&b;");  // the other namespaces' attributes are left out
+  EXPECT_EQ(ind.attr("hanging"), "a&b");
+}
+
 }  // namespace
 }  // namespace trv::docx
