@@ -3,11 +3,13 @@
 // --each also lists every measured document; --paragraphs FILE lists one document's paragraphs
 // with Word's page and the estimate's; --office also lays every document out in the office suite
 // of this machine's runs (LibreOffice), one process for the whole evaluation.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "docx/error.h"
 #include "office/office_platform.h"
 #include "office/page_evaluation.h"
 #include "office/suite_session.h"
@@ -31,7 +33,12 @@ int main(int argc, char** argv) {
     if (a == "--each") each = true;
     else if (a == "--office") office = true;
     else if (a == "--paragraphs" && i + 1 < argc) {
-      trv::office::print_paragraph_pages(std::cout, std::filesystem::u8path(argv[++i]));
+      try {
+        trv::office::print_paragraph_pages(std::cout, std::filesystem::u8path(argv[++i]));
+      } catch (const trv::Error& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+      }
       return 0;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
@@ -56,6 +63,11 @@ int main(int argc, char** argv) {
     }
   }
   for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::u8path(folder), ec)) {
+      std::cerr << "找不到文件夹：" << folder << "\n";
+      return 1;
+    }
     const auto evaluation = trv::office::evaluate_pages(std::filesystem::u8path(folder), suite.get());
     std::cout << folder << "\n";
     if (each)

@@ -236,6 +236,11 @@ std::optional<std::string> Document::related_part(std::string_view type) const {
   return zip_->read(it->second);
 }
 
+Element Document::related_root(std::string_view type) const {
+  auto it = main_rel_types_.find(std::string(type));
+  return it == main_rel_types_.end() ? Element() : part(it->second);
+}
+
 std::optional<std::string> Document::app_properties() const { return zip_->read(app_name_); }
 
 void Document::mark_changed(Element e) {

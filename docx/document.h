@@ -70,6 +70,10 @@ class Document {
   // type named by its last segment ("numbering", "settings"); std::nullopt when there is
   // none. Throws trv::Error when the entry cannot be read.
   std::optional<std::string> related_part(std::string_view type) const;
+  // Root element of the part that a relationship of the main part of this type points to
+  // ("footnotes", "endnotes"), parsed once as part() does. Empty handle when there is none;
+  // throws trv::Error when the part is not well-formed XML or cannot be read.
+  Element related_root(std::string_view type) const;
   // Raw bytes of the extended properties part (docProps/app.xml); std::nullopt when absent.
   std::optional<std::string> app_properties() const;
   // The package the document was read from, for readers of its other parts.

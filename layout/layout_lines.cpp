@@ -21,7 +21,7 @@ constexpr const char* kVml = "urn:schemas-microsoft-com:vml";
 constexpr double kEmuPerTwip = 635;
 // Single line height in ems, as measured against Word's saved layouts: Chinese fonts and
 // Western ones.
-constexpr double kEastAsianLine = 1.1;
+constexpr double kEastAsianLine = 1.15;
 constexpr double kWesternLine = 1.15;
 
 double twips_of_emu(Element extent, std::string_view name) {
@@ -128,6 +128,7 @@ class LineBuilder {
   void page_break() {
     open();
     lines_.back().page_break_after = true;
+    lines_.back().break_only = x_ <= 0 && lines_.back().font_size <= 0 && lines_.back().picture <= 0;
     break_pending_ = true;
   }
 
@@ -282,6 +283,12 @@ MeasuredParagraph measure_paragraph(Element p, const ParagraphLook& look, const 
         if (!hidden) builder.line_break(size);
         return false;
       }
+      if (name == "footnoteReference" || name == "endnoteReference") {
+        // The note's number, raised and smaller; about one digit wide.
+        if (!hidden) builder.character(U'1', size, geometry.char_extra);
+        out.notes.push_back({builder.current_line(), e.attr("id").value_or(""), name == "endnoteReference"});
+        return false;
+      }
       if (name == "sym" || name == "noBreakHyphen") {
         if (!hidden) builder.character(name == "sym" ? U'\u25A1' : U'-', size, geometry.char_extra);
         return false;
@@ -359,28 +366,40 @@ double line_height(const Line& line, const ParagraphLook& look, const PageGeomet
 }
 
 double space_before(const ParagraphLook& look, const PageGeometry& geometry) {
-  if (look.before_lines) return std::max(0.0, *look.before_lines / 100 * geometry.line_pitch);
-  return std::max(0.0, look.before);
+  const double spacing = look.before_lines ? *look.before_lines / 100 * geometry.line_pitch : look.before;
+  return std::max(0.0, spacing) + look.border_top;
 }
 
 double space_after(const ParagraphLook& look, const PageGeometry& geometry) {
-  if (look.after_lines) return std::max(0.0, *look.after_lines / 100 * geometry.line_pitch);
-  return std::max(0.0, look.after);
+  const double spacing = look.after_lines ? *look.after_lines / 100 * geometry.line_pitch : look.after;
+  return std::max(0.0, spacing) + look.border_bottom;
 }
+
+namespace {
+// Neighbours with the same borders stand in one box: no bottom border between them, no top
+// border, the border between them instead.
+bool same_box(const ParagraphLook& above, const ParagraphLook& below) {
+  return (above.border_top > 0 || above.border_bottom > 0 || above.border_between > 0) &&
+         above.border_top == below.border_top && above.border_bottom == below.border_bottom &&
+         above.border_between == below.border_between && above.indent_left == below.indent_left &&
+         above.indent_right == below.indent_right;
+}
+}  // namespace
 
 double space_between(const ParagraphLook& above, const ParagraphLook& below, const PageGeometry& geometry) {
   const bool same_style = above.style_id == below.style_id;
-  const double after = above.contextual_spacing && same_style ? 0 : space_after(above, geometry);
-  const double before = below.contextual_spacing && same_style ? 0 : space_before(below, geometry);
+  const double borders = same_box(above, below) ? below.border_between : above.border_bottom + below.border_top;
+  const double after = above.contextual_spacing && same_style ? 0 : space_after(above, geometry) - above.border_bottom;
+  const double before = below.contextual_spacing && same_style ? 0 : space_before(below, geometry) - below.border_top;
+  // Automatic (web page) spacing leaves none between the items of a list; numbered headings
+  // are headings, not list items.
   if (above.after_auto && below.before_auto) {
-    // Numbered headings are headings, not list items.
     const auto list_item = [](const ParagraphLook& look) {
       return !look.num_id.empty() && look.num_id != "0" && look.outline_level >= 9;
     };
-    if (list_item(above) && list_item(below)) return 0;
-    return std::max(after, before);
+    if (list_item(above) && list_item(below)) return borders;
   }
-  return after + before;
+  return borders + std::max(after, before);
 }
 
 double FlowSpacing::before(const ParagraphLook& look, const PageGeometry& geometry) {

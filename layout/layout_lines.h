@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "docx/xml.h"
@@ -15,8 +16,16 @@ struct Line {
   double picture = 0;    // twips: the tallest inline picture or object on the line
   bool has_east_asian = false;
   bool page_break_after = false;
+  bool break_only = false;  // nothing on the line but a page break
   double western_line_em = 0;  // the tallest known Western font on the line, in ems; 0: none known
   double east_asian_line_em = 0;  // the same of its East Asian fonts
+};
+
+// A footnote or endnote reference in the text.
+struct NoteReference {
+  int line = 0;     // the line of the paragraph it stands on
+  std::string id;   // w:id of the note
+  bool endnote = false;
 };
 
 struct MeasuredParagraph {
@@ -25,6 +34,7 @@ struct MeasuredParagraph {
   // boxes and floating shapes included, on the line where they are anchored).
   std::vector<int> picture_lines;
   bool ends_with_page_break = false;  // the next item begins a new page
+  std::vector<NoteReference> notes;   // in document order
 };
 
 // Breaks `p` into lines `width` twips wide (indents and the number label applied here).
@@ -38,10 +48,10 @@ double line_height(const Line& line, const ParagraphLook& look, const PageGeomet
 double space_before(const ParagraphLook& look, const PageGeometry& geometry);
 double space_after(const ParagraphLook& look, const PageGeometry& geometry);
 
-// The space between neighbouring paragraphs `above` and `below`, in twips: the one's space
-// after and the other's before, except that a paragraph with contextual spacing drops its own
-// next to one of its style, and automatic spacing on both sides is shared as on a web page
-// (the larger of the two; none between the items of a list).
+// The space between neighbouring paragraphs `above` and `below`, in twips: the larger of the
+// one's space after and the other's before (Word does not add the two), except that a paragraph
+// with contextual spacing drops its own next to one of its style and automatic spacing leaves
+// none between the items of a list; their borders come on top.
 double space_between(const ParagraphLook& above, const ParagraphLook& below, const PageGeometry& geometry);
 
 // The paragraphs of one flow (the body, a table cell) in order: the space to add before each,

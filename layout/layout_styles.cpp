@@ -77,6 +77,16 @@ void read_run_props(Element rpr, RunProps& out, std::optional<std::string>* styl
   });
 }
 
+// Room in twips that a paragraph border (w:top, w:bottom, w:between of w:pBdr) takes: its
+// distance from the text (w:space, points) and its width (w:sz, eighths of a point).
+double border_room(Element side) {
+  const std::string kind = side.attr("val").value_or("nil");
+  if (kind == "nil" || kind == "none") return 0;
+  const double space = std::clamp(number(side, "space").value_or(0), 0.0, 31.0);
+  const double width = std::clamp(number(side, "sz").value_or(0), 0.0, 96.0);
+  return space * 20 + width * 20 / 8;
+}
+
 // What one level (defaults, a style, the numbering, the paragraph) sets; absent: not set.
 struct LayoutStyles::Layer {
   std::optional<double> font_size;
@@ -86,6 +96,7 @@ struct LayoutStyles::Layer {
   std::optional<double> indent_left_chars, indent_right_chars, first_line_chars;
   std::optional<bool> page_break_before, keep_next, keep_lines, widow_control, snap_to_grid, contextual_spacing;
   std::optional<bool> before_auto, after_auto;
+  std::optional<double> border_top, border_bottom, border_between;
   std::optional<std::string> num_id;
   std::optional<int> num_level, outline_level;
   // The font of Latin text: a family name, or "@" and a theme font ("@minorHAnsi").
@@ -129,6 +140,13 @@ struct LayoutStyles::Layer {
         snap_to_grid = on_off(e);
       } else if (name == "contextualSpacing") {
         contextual_spacing = on_off(e);
+      } else if (name == "pBdr") {
+        e.for_each_child([&](Element side) {
+          const std::string_view which = side.local_name();
+          if (which == "top") border_top = border_room(side);
+          else if (which == "bottom") border_bottom = border_room(side);
+          else if (which == "between") border_between = border_room(side);
+        });
       } else if (name == "numPr") {
         if (auto id = e.child("numId").val()) num_id = *id;
         if (auto level = number(e.child("ilvl"), "val")) num_level = static_cast<int>(*level);
@@ -208,6 +226,9 @@ struct LayoutStyles::Layer {
     take(snap_to_grid, over.snap_to_grid);
     take(contextual_spacing, over.contextual_spacing);
     take(before_auto, over.before_auto);
+    take(border_top, over.border_top);
+    take(border_bottom, over.border_bottom);
+    take(border_between, over.border_between);
     take(after_auto, over.after_auto);
     take(num_id, over.num_id);
     take(num_level, over.num_level);
@@ -439,6 +460,9 @@ ParagraphLook LayoutStyles::paragraph(Element p, const std::string& table_style)
   look.widow_control = layer.widow_control.value_or(true);
   look.snap_to_grid = layer.snap_to_grid.value_or(true);
   look.contextual_spacing = layer.contextual_spacing.value_or(false);
+  look.border_top = layer.border_top.value_or(0);
+  look.border_bottom = layer.border_bottom.value_or(0);
+  look.border_between = layer.border_between.value_or(0);
   look.style_id = std::move(style_id);
   look.num_id = layer.num_id.value_or("");
   look.num_level = layer.num_level.value_or(0);

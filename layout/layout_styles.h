@@ -40,6 +40,11 @@ struct ParagraphLook {
   bool widow_control = true;
   bool snap_to_grid = true;
   bool contextual_spacing = false;
+  // Room taken by the paragraph's borders above and below its text, and between it and a
+  // neighbour with the same borders (the two then stand in one box).
+  double border_top = 0;
+  double border_bottom = 0;
+  double border_between = 0;
   std::string style_id;
   int outline_level = 9;  // 0-8 for headings, 9 for body text
   std::string num_id;  // "" or "0": not numbered

@@ -26,8 +26,8 @@ double number(Element e, std::string_view name, double fallback) {
   return std::isfinite(value) && std::fabs(value) < 1e6 ? value : fallback;
 }
 
-double block_height(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
-                    int& pictures, int depth, const std::string& table_style);
+double cell_content(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
+                    RowBox& into, int depth, const std::string& table_style);
 
 // The width of a border (w:top, w:bottom … of w:tcBorders) in twips; w:sz is in eighths of a point.
 double border(Element side) {
@@ -86,7 +86,7 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
       column += span;
       const Element own = tcpr.child("tcMar");
       const double margin = number(own.child("left"), "w", left) + number(own.child("right"), "w", right);
-      double h = block_height(tc, styles, geometry, std::max(200.0, cell_width - margin), row.pictures, depth + 1,
+      double h = cell_content(tc, styles, geometry, std::max(200.0, cell_width - margin), row, depth + 1,
                               table_style) +
                  number(own.child("top"), "w", top) + number(own.child("bottom"), "w", bottom);
       // Cells set apart by spacing draw their own borders, inside the row.
@@ -98,13 +98,13 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
     const Element tr_height = trpr.child("trHeight");
     const double fixed = number(tr_height, "val", 0);
     row.height = tr_height.attr("hRule").value_or("atLeast") == "exact" && fixed > 0 ? fixed : std::max(tallest + spacing, fixed);
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   });
   return rows;
 }
 
-double block_height(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
-                    int& pictures, int depth, const std::string& table_style) {
+double cell_content(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
+                    RowBox& into, int depth, const std::string& table_style) {
   double height = 0;
   if (depth > kMaxNesting) return height;
   // Spacing between the paragraphs of a cell as in the body, except that Word adds no automatic
@@ -118,12 +118,14 @@ double block_height(Element container, const LayoutStyles& styles, const PageGeo
       const MeasuredParagraph measured = measure_paragraph(e, look, styles, geometry, width);
       height += spacing.before(look, geometry) + space_after(look, geometry);
       for (const Line& line : measured.lines) height += line_height(line, look, geometry);
-      pictures += static_cast<int>(measured.picture_lines.size());
+      into.pictures += static_cast<int>(measured.picture_lines.size());
+      into.notes.insert(into.notes.end(), measured.notes.begin(), measured.notes.end());
     } else if (e.is("tbl")) {
       spacing.part();
       for (const RowBox& row : rows_of(e, styles, geometry, width, depth)) {
         height += row.height;
-        pictures += row.pictures;
+        into.pictures += row.pictures;
+        into.notes.insert(into.notes.end(), row.notes.begin(), row.notes.end());
       }
     }
   });
@@ -134,6 +136,11 @@ double block_height(Element container, const LayoutStyles& styles, const PageGeo
 
 std::vector<RowBox> measure_rows(Element tbl, const LayoutStyles& styles, const PageGeometry& geometry, double width) {
   return rows_of(tbl, styles, geometry, width, 0);
+}
+
+double block_height(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
+                    RowBox& into) {
+  return cell_content(container, styles, geometry, width, into, 0, {});
 }
 
 }  // namespace trv::office

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "layout/body_items.h"
 #include "layout/layout_lines.h"
+#include "layout/layout_notes.h"
 #include "layout/layout_section.h"
 #include "layout/layout_styles.h"
 #include "layout/layout_tables.h"
@@ -23,7 +25,7 @@ constexpr double kMinimumRowPart = 400;
 class Flow {
  public:
   explicit Flow(const docx::Document& document)
-      : styles_(document), sections_(document.sections()) {
+      : styles_(document), notes_(document, styles_), sections_(document.sections()) {
     begin_section(0);
   }
 
@@ -35,6 +37,7 @@ class Flow {
   }
 
   LaidOutPages finish() {
+    endnotes();
     open_item();
     while (out_.section_starts.size() < sections_.size()) out_.section_starts.push_back(page_);
     out_.total = page_;
@@ -47,6 +50,34 @@ class Flow {
   void new_page() {
     ++page_;
     used_ = 0;
+    page_has_footnotes_ = false;
+  }
+
+  // Room that the footnotes of `refs` (those on `line`, or all of them when `line` is negative)
+  // take at the foot of the current page, the separator included when they are its first; the
+  // endnotes are kept for the end.
+  double footnote_room(const std::vector<NoteReference>& refs, int line) {
+    double room = 0;
+    for (const NoteReference& ref : refs) {
+      if (line >= 0 && ref.line != line) continue;
+      if (ref.endnote) {
+        if (!endnote_ids_.count(ref.id) && notes_.endnote(ref.id)) {
+          endnote_ids_.insert(ref.id);
+          endnotes_.push_back(ref.id);
+        }
+        continue;
+      }
+      room += notes_.footnote(ref.id, geometry_, geometry_.column_width);
+    }
+    if (room > 0 && !page_has_footnotes_) room += notes_.separator(geometry_, geometry_.column_width);
+    return room;
+  }
+
+  // The endnotes, after the last of the body, under their separator.
+  void endnotes() {
+    if (endnotes_.empty()) return;
+    if (const Element separator = notes_.endnote_separator()) block(separator, false);
+    for (const std::string& id : endnotes_) block(notes_.endnote(id), false);
   }
 
   // Geometry of section `index`; its header and footer are those it references or, where it
@@ -122,9 +153,11 @@ class Flow {
     std::size_t k = 0;
     bool first_break = true;
     while (k < n) {
-      if (used_ + heights[k] <= capacity() + 0.5 || used_ <= 0) {
+      const double notes = measured.notes.empty() ? 0 : footnote_room(measured.notes, static_cast<int>(k));
+      if (used_ + heights[k] + notes <= capacity() + 0.5 || used_ <= 0 || measured.lines[k].break_only) {
         line_pages[k] = page_;
-        used_ += heights[k];
+        used_ += heights[k] + notes;
+        page_has_footnotes_ = page_has_footnotes_ || notes > 0;
         if (measured.lines[k].page_break_after && k + 1 < n) new_page();
         ++k;
         continue;
@@ -177,7 +210,8 @@ class Flow {
     for (const RowBox& row : rows) {
       in_header = in_header && row.header;
       if (in_header) header += row.height;
-      const double h = row.height;
+      const double notes = row.notes.empty() ? 0 : footnote_room(row.notes, -1);
+      const double h = row.height + notes;
       if (used_ + h > capacity() + 0.5 && used_ > 0) {
         const bool split = !row.cant_split && capacity() - used_ >= kMinimumRowPart;
         if (!split || h <= capacity() - used_ + kMinimumRowPart) {
@@ -192,6 +226,7 @@ class Flow {
         if (!in_header) used_ += std::min(header, capacity() / 2);
       }
       used_ += remaining;
+      page_has_footnotes_ = page_has_footnotes_ || notes > 0;
       for (int i = 0; i < row.pictures; ++i) out_.pictures.push_back(page_);
     }
     if (in_body) out_.tables.push_back(page_);
@@ -206,6 +241,10 @@ class Flow {
   };
 
   LayoutStyles styles_;
+  LayoutNotes notes_;
+  bool page_has_footnotes_ = false;
+  std::vector<std::string> endnotes_;  // referenced, in the order of their first reference
+  std::set<std::string> endnote_ids_;
   const std::vector<Element>& sections_;
   std::size_t section_ = 0;
   PageGeometry geometry_;

@@ -59,8 +59,11 @@ TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
       {"no grid: small print fits many more", paragraphs(20) + sect(page_setup()), -1},
       {"exact spacing of 60 points", paragraphs(12, R"(<w:spacing w:line="1200" w:lineRule="exact"/>)") + sect(page_setup()), 5},
       {"double spacing on the grid", paragraphs(12, R"(<w:spacing w:line="480" w:lineRule="auto"/>)") + sect(page_setup(grid(600))), 5},
-      {"space before and after", paragraphs(12, R"(<w:spacing w:before="900" w:after="900" w:line="600" w:lineRule="exact"/>)") + sect(page_setup()), 2},
-      {"space in lines counts grid lines", paragraphs(12, R"(<w:spacing w:beforeLines="100" w:afterLines="100"/>)") + sect(page_setup(grid(600))), 3},
+      // Between two paragraphs the larger of the one's space after and the other's before, not
+      // both: 300 + 600 for the first, 900 + 600 for each after it; four a page (three if added).
+      {"the larger of space after and space before", paragraphs(12, R"(<w:spacing w:before="300" w:after="900" w:line="600" w:lineRule="exact"/>)") + sect(page_setup()), 4},
+      // A line before and after, a line of text: two pitches a paragraph.
+      {"space in lines counts grid lines", paragraphs(12, R"(<w:spacing w:beforeLines="100" w:afterLines="100"/>)") + sect(page_setup(grid(600))), 5},
       {"a paragraph may refuse the grid", paragraphs(20, "<w:snapToGrid w:val=\"0\"/>") + sect(page_setup(grid(600))), -1},
       // 16-point Chinese text (352 twips) on a pitch of 312 takes two pitches: nine lines a page;
       // Western text of that size keeps its 368: sixteen.
@@ -156,8 +159,8 @@ TEST(PageLayout, WesternTextIsMeasuredInItsFont) {
       {"the theme's major font", lines_in(R"(w:asciiTheme="majorHAnsi")", letters), 21, theme},
       {"a font not known here stands in by its kind: sans serif", lines("Foo Sans", rounds), 10, font_table("swiss")},
       {"serif", lines("Foo Sans", rounds), 21, font_table("roman")},
-      // Chinese text: 1.1 em a line in the common faces, 1.32 in 微软雅黑, 1.3 in 等线.
-      {"宋体", lines_in(R"(w:eastAsia="宋体")", "正文"), 22},
+      // Chinese text: 1.15 em a line in the common faces, 1.32 in 微软雅黑, 1.3 in 等线.
+      {"宋体", lines_in(R"(w:eastAsia="宋体")", "正文"), 21},
       {"微软雅黑's lines are taller", lines_in(R"(w:eastAsia="微软雅黑")", "正文"), 18},
       {"and 等线's (1.3 em)", lines_in(R"(w:eastAsia="等线")", "正文"), 19},
   };
@@ -196,6 +199,10 @@ TEST(PageLayout, ExplicitBreaksOpenANewPage) {
       {"two breaks leave a page between", p(r("甲") + page_break()) + p(page_break()) + p(r("乙")) + setup, {1, 2, 3}},
       {"a column break in one column", p(r("甲") + R"(<w:r><w:br w:type="column"/></w:r>)") + p(r("乙")) + setup, {1, 2}},
       {"a line break stays on the page", p(r("甲") + "<w:r><w:br/></w:r>" + r("乙")) + setup, {1}},
+      // Ten lines of 600 fill the page; the break that follows takes no room of its own.
+      {"a break alone at the foot of a full page stays on it",
+       paragraphs(10, R"(<w:spacing w:line="600" w:lineRule="exact"/>)") + p(page_break()) + p(r("乙")) + setup,
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,10 +407,9 @@ TEST(PageLayout, AutomaticSpacingIsSharedAsOnAWebPageAndLeftOutOfCells) {
     int first_on_page_two;  // -1: all on page 1
   };
   const Case cases[] = {
-      // 280 + 600, then 880 a paragraph: six on the page. Fixed spacing of the same size adds
-      // up to 1160 a paragraph: five.
+      // 280 + 600, then 880 a paragraph: six on the page, as with fixed spacing of that size.
       {"shared between neighbours", paragraphs(12, line), {}, 6},
-      {"fixed spacing adds up", paragraphs(12, fixed), {}, 5},
+      {"as fixed spacing is", paragraphs(12, fixed), {}, 6},
       {"none between list items", paragraphs(12, item), {}, 9},
       // 100 before, 200 after, 200 between: 800 a paragraph.
       {"5 and 10 points where the settings ask", paragraphs(12, line), fixed_spacing, 7},
@@ -419,6 +425,58 @@ TEST(PageLayout, AutomaticSpacingIsSharedAsOnAWebPageAndLeftOutOfCells) {
     for (const auto& [index, page] : maps.paragraphs)
       if (page == 2 && first < 0) first = index;
     EXPECT_EQ(first, c.first_on_page_two);
+  }
+}
+
+TEST(PageLayout, NotesAndParagraphBordersTakeRoom) {
+  // Lines of 600 exactly: ten fill the page.
+  const std::string exact = R"(<w:spacing w:line="600" w:lineRule="exact"/>)";
+  const std::string note_line = R"(<w:pPr><w:spacing w:line="600" w:lineRule="exact"/></w:pPr>)";
+  // A separator of 300 and a footnote of one line: 900 at the foot of the page that cites it.
+  const std::map<std::string, std::string> notes = {
+      {"word/_rels/document.xml.rels",
+       trv::testing::rels_xml({{"rF", "footnotes", "footnotes.xml"}, {"rE", "endnotes", "endnotes.xml"}})},
+      {"word/footnotes.xml",
+       trv::testing::w_part("footnotes", R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:pPr><w:spacing w:line="300" w:lineRule="exact"/></w:pPr><w:r><w:separator/></w:r></w:p></w:footnote>)"
+                                         R"(<w:footnote w:id="1"><w:p>)" + note_line + R"(<w:r><w:t>注</w:t></w:r></w:p></w:footnote>)")},
+      {"word/endnotes.xml",
+       trv::testing::w_part("endnotes", R"(<w:endnote w:id="1"><w:p>)" + note_line + R"(<w:r><w:t>尾注</w:t></w:r></w:p></w:endnote>)")}};
+  const std::string footnote = R"(<w:r><w:footnoteReference w:id="1"/></w:r>)";
+  const std::string endnote = R"(<w:r><w:endnoteReference w:id="1"/></w:r>)";
+  auto cited = [&](const std::string& reference, int n) { return p(r("注") + reference, exact) + paragraphs(n - 1, exact); };
+  // Borders of 10 points' distance and 1 point's width: 220 above and below the text.
+  const std::string boxed = exact + R"(<w:pBdr><w:top w:val="single" w:sz="8" w:space="10"/><w:bottom w:val="single" w:sz="8" w:space="10"/></w:pBdr>)";
+  std::string separate_boxes;
+  for (int i = 0; i < 10; ++i) separate_boxes += p(r("正文"), boxed + (i % 2 ? R"(<w:ind w:left="100"/>)" : ""));
+  struct Case {
+    const char* name;
+    std::string body;
+    std::map<std::string, std::string> parts;
+    int first_on_page_two;  // -1: all on page 1
+    int total;
+  };
+  const Case cases[] = {
+      {"no notes: ten lines a page", cited("", 10), {}, -1, 1},
+      // 900 of the page go to the note: eight lines are left.
+      {"a footnote at the foot of its page", cited(footnote, 10), notes, 8, 2},
+      {"a footnote cited in a table", tbl(tr(tc(p(r("注") + footnote, exact)))) + paragraphs(9, exact), notes, 7, 2},
+      // The body fills its page; the endnote follows it.
+      {"an endnote after the body", cited(endnote, 10), notes, -1, 2},
+      // Indented differently, each paragraph stands in its own box: 1040 a paragraph, five a page.
+      {"a border above and below each paragraph", separate_boxes, {}, 5, 2},
+      // Neighbours with the same borders share one box: 220 + 600 × 9 + 220 fill the page.
+      {"paragraphs with the same borders stand in one box", paragraphs(9, boxed), {}, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trv::testing::TempDir dir;
+    const PageMaps maps =
+        estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", c.body + sect(page_setup()), c.parts)));
+    int first = -1;
+    for (const auto& [index, page] : maps.paragraphs)
+      if (page == 2 && first < 0) first = index;
+    EXPECT_EQ(first, c.first_on_page_two);
+    EXPECT_EQ(maps.total, c.total);
   }
 }
 
