@@ -39,9 +39,16 @@ std::string row(int height, const char* rule = "exact") {
          tc(p(r("格"))) + "</w:tr>";
 }
 
-PageMaps pages_of(const std::string& body) {
+PageMaps pages_of(const std::string& body, const std::map<std::string, std::string>& parts = {}) {
   trv::testing::TempDir dir;
-  return estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", body)));
+  return estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", body, parts)));
+}
+
+// Index of the first body paragraph on page 2; -1 when there is none.
+int first_on_page_two(const PageMaps& maps) {
+  for (const auto& [index, page] : maps.paragraphs)
+    if (page == 2) return index;
+  return -1;
 }
 
 TEST(PageLayout, LinesFollowTheGridPitchOrTheFontAndTheSpacing) {
@@ -418,13 +425,7 @@ TEST(PageLayout, AutomaticSpacingIsSharedAsOnAWebPageAndLeftOutOfCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    trv::testing::TempDir dir;
-    const PageMaps maps =
-        estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", c.body + sect(page_setup()), c.parts)));
-    int first = -1;
-    for (const auto& [index, page] : maps.paragraphs)
-      if (page == 2 && first < 0) first = index;
-    EXPECT_EQ(first, c.first_on_page_two);
+    EXPECT_EQ(first_on_page_two(pages_of(c.body + sect(page_setup()), c.parts)), c.first_on_page_two);
   }
 }
 
@@ -469,13 +470,8 @@ TEST(PageLayout, NotesAndParagraphBordersTakeRoom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    trv::testing::TempDir dir;
-    const PageMaps maps =
-        estimate_pages(docx::Document(trv::testing::write_docx(dir / "d.docx", c.body + sect(page_setup()), c.parts)));
-    int first = -1;
-    for (const auto& [index, page] : maps.paragraphs)
-      if (page == 2 && first < 0) first = index;
-    EXPECT_EQ(first, c.first_on_page_two);
+    const PageMaps maps = pages_of(c.body + sect(page_setup()), c.parts);
+    EXPECT_EQ(first_on_page_two(maps), c.first_on_page_two);
     EXPECT_EQ(maps.total, c.total);
   }
 }
