@@ -54,30 +54,27 @@ class Flow {
   }
 
   // Room that the footnotes of `refs` (those on `line`, or all of them when `line` is negative)
-  // take at the foot of the current page, the separator included when they are its first; the
-  // endnotes are kept for the end.
+  // take at the foot of the current page, the separator included when they are its first.
   double footnote_room(const std::vector<NoteReference>& refs, int line) {
     double room = 0;
-    for (const NoteReference& ref : refs) {
-      if (line >= 0 && ref.line != line) continue;
-      if (ref.endnote) {
-        if (!endnote_ids_.count(ref.id) && notes_.endnote(ref.id)) {
-          endnote_ids_.insert(ref.id);
-          endnotes_.push_back(ref.id);
-        }
-        continue;
-      }
-      room += notes_.footnote(ref.id, geometry_, geometry_.column_width);
-    }
+    for (const NoteReference& ref : refs)
+      if (!ref.endnote && (line < 0 || ref.line == line)) room += notes_.footnote(ref.id, geometry_, geometry_.column_width);
     if (room > 0 && !page_has_footnotes_) room += notes_.separator(geometry_, geometry_.column_width);
     return room;
   }
 
-  // The endnotes, after the last of the body, under their separator.
+  // The endnotes that `refs` cite, kept for the end in the order of their first citation.
+  void keep_endnotes(const std::vector<NoteReference>& refs) {
+    for (const NoteReference& ref : refs)
+      if (ref.endnote && notes_.endnote(ref.id) && endnote_ids_.insert(ref.id).second) endnotes_.push_back(ref.id);
+  }
+
+  // The endnotes, after the last of the body, under their separator. By index: an endnote that
+  // cites one not cited before adds it to the end while they are laid out.
   void endnotes() {
     if (endnotes_.empty()) return;
     if (const Element separator = notes_.endnote_separator()) block(separator, false);
-    for (const std::string& id : endnotes_) block(notes_.endnote(id), false);
+    for (std::size_t i = 0; i < endnotes_.size(); ++i) block(notes_.endnote(endnotes_[i]), false);
   }
 
   // Geometry of section `index`; its header and footer are those it references or, where it
@@ -130,6 +127,7 @@ class Flow {
     const bool starts_on_break = break_pending_;
     open_item();
     const MeasuredParagraph measured = measure_paragraph(p, look, styles_, geometry_, geometry_.column_width);
+    keep_endnotes(measured.notes);
 
     std::vector<double> heights;
     heights.reserve(measured.lines.size());
@@ -210,6 +208,7 @@ class Flow {
     for (const RowBox& row : rows) {
       in_header = in_header && row.header;
       if (in_header) header += row.height;
+      keep_endnotes(row.notes);
       const double notes = row.notes.empty() ? 0 : footnote_room(row.notes, -1);
       const double h = row.height + notes;
       if (used_ + h > capacity() + 0.5 && used_ > 0) {

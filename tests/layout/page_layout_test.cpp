@@ -441,7 +441,8 @@ TEST(PageLayout, NotesAndParagraphBordersTakeRoom) {
        trv::testing::w_part("footnotes", R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:pPr><w:spacing w:line="300" w:lineRule="exact"/></w:pPr><w:r><w:separator/></w:r></w:p></w:footnote>)"
                                          R"(<w:footnote w:id="1"><w:p>)" + note_line + R"(<w:r><w:t>注</w:t></w:r></w:p></w:footnote>)")},
       {"word/endnotes.xml",
-       trv::testing::w_part("endnotes", R"(<w:endnote w:id="1"><w:p>)" + note_line + R"(<w:r><w:t>尾注</w:t></w:r></w:p></w:endnote>)")}};
+       trv::testing::w_part("endnotes", R"(<w:endnote w:id="1"><w:p>)" + note_line + R"(<w:r><w:t>尾注</w:t></w:r><w:r><w:endnoteReference w:id="2"/></w:r></w:p></w:endnote>)"
+                                        R"(<w:endnote w:id="2"><w:p>)" + note_line + R"(<w:r><w:t>又注</w:t></w:r></w:p></w:endnote>)")}};
   const std::string footnote = R"(<w:r><w:footnoteReference w:id="1"/></w:r>)";
   const std::string endnote = R"(<w:r><w:endnoteReference w:id="1"/></w:r>)";
   auto cited = [&](const std::string& reference, int n) { return p(r("注") + reference, exact) + paragraphs(n - 1, exact); };
@@ -463,6 +464,8 @@ TEST(PageLayout, NotesAndParagraphBordersTakeRoom) {
       {"a footnote cited in a table", tbl(tr(tc(p(r("注") + footnote, exact)))) + paragraphs(9, exact), notes, 7, 2},
       // The body fills its page; the endnote follows it.
       {"an endnote after the body", cited(endnote, 10), notes, -1, 2},
+      // Nine lines and the first endnote fill the page; the endnote it cites follows.
+      {"an endnote cited only by another endnote", cited(endnote, 9), notes, -1, 2},
       // Indented differently, each paragraph stands in its own box: 1040 a paragraph, five a page.
       {"a border above and below each paragraph", separate_boxes, {}, 5, 2},
       // Neighbours with the same borders share one box: 220 + 600 × 9 + 220 fill the page.
