@@ -365,14 +365,22 @@ double line_height(const Line& line, const ParagraphLook& look, const PageGeomet
   return std::max(pitches, single * multiple);
 }
 
+namespace {
+// The spacing asked for above and below the paragraph, its borders aside.
+double spacing_before(const ParagraphLook& look, const PageGeometry& geometry) {
+  return std::max(0.0, look.before_lines ? *look.before_lines / 100 * geometry.line_pitch : look.before);
+}
+double spacing_after(const ParagraphLook& look, const PageGeometry& geometry) {
+  return std::max(0.0, look.after_lines ? *look.after_lines / 100 * geometry.line_pitch : look.after);
+}
+}  // namespace
+
 double space_before(const ParagraphLook& look, const PageGeometry& geometry) {
-  const double spacing = look.before_lines ? *look.before_lines / 100 * geometry.line_pitch : look.before;
-  return std::max(0.0, spacing) + look.border_top;
+  return spacing_before(look, geometry) + look.border_top;
 }
 
 double space_after(const ParagraphLook& look, const PageGeometry& geometry) {
-  const double spacing = look.after_lines ? *look.after_lines / 100 * geometry.line_pitch : look.after;
-  return std::max(0.0, spacing) + look.border_bottom;
+  return spacing_after(look, geometry) + look.border_bottom;
 }
 
 namespace {
@@ -389,8 +397,8 @@ bool same_box(const ParagraphLook& above, const ParagraphLook& below) {
 double space_between(const ParagraphLook& above, const ParagraphLook& below, const PageGeometry& geometry) {
   const bool same_style = above.style_id == below.style_id;
   const double borders = same_box(above, below) ? below.border_between : above.border_bottom + below.border_top;
-  const double after = above.contextual_spacing && same_style ? 0 : space_after(above, geometry) - above.border_bottom;
-  const double before = below.contextual_spacing && same_style ? 0 : space_before(below, geometry) - below.border_top;
+  const double after = above.contextual_spacing && same_style ? 0 : spacing_after(above, geometry);
+  const double before = below.contextual_spacing && same_style ? 0 : spacing_before(below, geometry);
   // Automatic (web page) spacing leaves none between the items of a list; numbered headings
   // are headings, not list items.
   if (above.after_auto && below.before_auto) {

@@ -77,15 +77,20 @@ void read_run_props(Element rpr, RunProps& out, std::optional<std::string>* styl
   });
 }
 
-// Room in twips that a paragraph border (w:top, w:bottom, w:between of w:pBdr) takes: its
-// distance from the text (w:space, points) and its width (w:sz, eighths of a point).
-double border_room(Element side) {
+double border_width(Element side) {
   const std::string kind = side.attr("val").value_or("nil");
   if (kind == "nil" || kind == "none") return 0;
-  const double space = std::clamp(number(side, "space").value_or(0), 0.0, 31.0);
-  const double width = std::clamp(number(side, "sz").value_or(0), 0.0, 96.0);
-  return space * 20 + width * 20 / 8;
+  return std::clamp(number(side, "sz").value_or(0), 0.0, 96.0) * 20 / 8;
 }
+
+namespace {
+// Room in twips that a paragraph border (w:top, w:bottom, w:between of w:pBdr) takes: its
+// distance from the text (w:space, points) and its width.
+double border_room(Element side) {
+  const double width = border_width(side);
+  return width > 0 ? std::clamp(number(side, "space").value_or(0), 0.0, 31.0) * 20 + width : 0;
+}
+}  // namespace
 
 // What one level (defaults, a style, the numbering, the paragraph) sets; absent: not set.
 struct LayoutStyles::Layer {

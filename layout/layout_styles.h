@@ -60,6 +60,10 @@ struct RunLook {
   const FontMetrics* east_asian = nullptr;  // of its East Asian font, when known
 };
 
+// Width in twips of one side of a border (w:top, w:bottom … of w:pBdr or w:tcBorders; w:sz in
+// eighths of a point); 0 where there is none.
+double border_width(docx::Element side);
+
 class LayoutStyles {
  public:
   explicit LayoutStyles(const docx::Document& document);

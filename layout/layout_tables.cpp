@@ -29,13 +29,6 @@ double number(Element e, std::string_view name, double fallback) {
 double cell_content(Element container, const LayoutStyles& styles, const PageGeometry& geometry, double width,
                     RowBox& into, int depth, const std::string& table_style);
 
-// The width of a border (w:top, w:bottom … of w:tcBorders) in twips; w:sz is in eighths of a point.
-double border(Element side) {
-  const std::string kind = side.attr("val").value_or("nil");
-  if (kind == "nil" || kind == "none") return 0;
-  return std::clamp(number(side, "sz", 0), 0.0, 96.0) * 20 / 8;
-}
-
 std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageGeometry& geometry, double width,
                             int depth) {
   std::vector<double> grid;
@@ -90,7 +83,7 @@ std::vector<RowBox> rows_of(Element tbl, const LayoutStyles& styles, const PageG
                               table_style) +
                  number(own.child("top"), "w", top) + number(own.child("bottom"), "w", bottom);
       // Cells set apart by spacing draw their own borders, inside the row.
-      if (spacing > 0) h += border(tcpr.child("tcBorders").child("top")) + border(tcpr.child("tcBorders").child("bottom"));
+      if (spacing > 0) h += border_width(tcpr.child("tcBorders").child("top")) + border_width(tcpr.child("tcBorders").child("bottom"));
       // A cell that continues a vertical merge is empty; the merge's first cell is counted
       // in its own row.
       tallest = std::max(tallest, h);
